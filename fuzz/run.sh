@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs every fuzz harness in a build folder for a bounded time, starting from its seeds.
+# Usage: fuzz/run.sh BUILD_DIR SECONDS
+set -euo pipefail
+build=$1
+seconds=$2
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+for bin in "$build"/fuzz/*_fuzz; do
+  [ -x "$bin" ] || continue
+  name=$(basename "$bin" _fuzz)
+  work=$(mktemp -d)
+  [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
+  echo "fuzzing $name for ${seconds}s"
+  if ! (cd "$work" && "$bin" -max_total_time="$seconds" -print_final_stats=0 \
+          -detect_leaks=1 -rss_limit_mb=2048 . >"$work/fuzz.log" 2>&1); then
+    echo "fuzz target $name failed:" >&2
+    tail -n 60 "$work/fuzz.log" >&2
+    status=1
+  else
+    grep -E "^Done|#[0-9]+.*DONE" "$work/fuzz.log" | tail -n 1 || true
+  fi
+  rm -rf "$work"
+done
+exit $status

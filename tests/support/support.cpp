@@ -1,0 +1,110 @@
+#include "support/support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/utils.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string _slurp_fd(int fd) {
+  std::string data;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, static_cast<size_t>(n));
+  return data;
+}
+
+void _throw_fatal(int status) { throw FatalExit{status}; }
+
+}  // namespace
+
+ChildResult run_in_child(const std::function<void()>& body) {
+  // Output goes through temporary files rather than pipes so a chatty child never blocks.
+  char err_name[] = "/tmp/zarnel-child-err-XXXXXX";
+  char out_name[] = "/tmp/zarnel-child-out-XXXXXX";
+  int err_fd = mkstemp(err_name);
+  int out_fd = mkstemp(out_name);
+  if (err_fd < 0 || out_fd < 0) throw std::runtime_error("mkstemp failed");
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err_fd, 2);
+    dup2(out_fd, 1);
+    log_set_fatal_exit(nullptr);
+    body();
+    std::exit(0);
+  }
+  ChildResult result;
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    result.status = WTERMSIG(wstatus);
+  }
+  lseek(err_fd, 0, SEEK_SET);
+  lseek(out_fd, 0, SEEK_SET);
+  result.err = _slurp_fd(err_fd);
+  result.out = _slurp_fd(out_fd);
+  close(err_fd);
+  close(out_fd);
+  unlink(err_name);
+  unlink(out_name);
+  return result;
+}
+
+ScratchDir::ScratchDir() {
+  char name[] = "/tmp/zarnel-test-XXXXXX";
+  if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
+  path_ = name;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) previous_cwd_ = cwd;
+  if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+ScratchDir::~ScratchDir() {
+  if (!previous_cwd_.empty() && chdir(previous_cwd_.c_str()) != 0) std::perror("chdir");
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+FatalThrows::FatalThrows() { log_set_fatal_exit(_throw_fatal); }
+FatalThrows::~FatalThrows() { log_set_fatal_exit(nullptr); }
+
+std::string source_dir() { return ZARNEL_SOURCE_DIR; }
+std::string binary_dir() { return ZARNEL_BINARY_DIR; }
+
+}  // namespace testing_support

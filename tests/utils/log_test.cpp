@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/utils.h"
+#include "support/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+void send(LogLevel level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log_send(level, format, args);
+  va_end(args);
+}
+
+}  // namespace
+
+TEST(Log, WritesOneLinePerMessageBetweenOpenAndClose) {
+  ScratchDir dir;
+  write_file("zarnel.log", "old contents\n");
+  ASSERT_TRUE(log_init("zarnel.log", LOG_LEVEL_INFO));
+  LOG_INFO("count %u, size %zu", 3u, static_cast<size_t>(7));
+  LOG_WARNING("%s", "100% plain");
+  send(3, "odd level");
+  send(static_cast<LogLevel>(-1), "negative level");
+  LOG_INFO("%s", "");
+  log_close();
+  LOG_INFO("after close is dropped");
+  std::vector<std::string> expected = {
+      "INFO: Log initialized", "INFO: count 3, size 7", "WARNING: 100% plain",
+      "???: odd level",        "???: negative level",   "INFO: ",
+      "INFO: Log closed",
+  };
+  EXPECT_EQ(read_lines("zarnel.log"), expected);
+}
+
+TEST(Log, LongMessageIsCutTo511Characters) {
+  ScratchDir dir;
+  ASSERT_TRUE(log_init("zarnel.log", LOG_LEVEL_INFO));
+  std::string text(700, 'x');
+  LOG_INFO("%s", text.c_str());
+  log_close();
+  auto lines = read_lines("zarnel.log");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "INFO: " + std::string(511, 'x'));
+}
+
+TEST(Log, InitFailsWithoutWritingWhenFileCannotBeOpened) {
+  EXPECT_FALSE(log_init("/nonexistent-folder/zarnel.log", LOG_LEVEL_INFO));
+}
+
+TEST(Log, FatalErrorClosesTheLogAndExitsNonZero) {
+  ScratchDir dir;
+  ChildResult r = run_in_child([] {
+    log_init("zarnel.log", LOG_LEVEL_INFO);
+    LOG_INFO("before");
+    LOG_ERROR("Unable to open file %s", "missing.png");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> expected = {"INFO: Log initialized", "INFO: before",
+                                       "ERROR: Unable to open file missing.png",
+                                       "INFO: Log closed"};
+  EXPECT_EQ(read_lines("zarnel.log"), expected);
+  EXPECT_EQ(r.err, "ERROR: Unable to open file missing.png\n");
+}
+
+TEST(Log, FatalErrorWithoutLogStillEndsTheProcess) {
+  ChildResult r = run_in_child([] { LOG_ERROR("no log open"); });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ERROR: no log open\n");
+}
+
+TEST(Log, FatalExitHandlerCanBeReplaced) {
+  FatalThrows guard;
+  try {
+    LOG_ERROR("caught %d", 42);
+    FAIL() << "LOG_ERROR returned";
+  } catch (const FatalExit& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+}
