@@ -43,6 +43,31 @@ void log_set_fatal_exit(FatalExitHandler handler);
 // Runs the current fatal-exit handler; used by every path that ends the process on an error.
 [[noreturn]] void log_fatal_exit(int status);
 
+// ---- Geometry types ---------------------------------------------------------------------------
+
+struct Vector2 {
+  float x, y;
+};
+
+// left/top is the corner with the smaller coordinates; nothing enforces right >= left.
+struct RectF {
+  float left, top, right, bottom;
+};
+
+struct Segment {
+  Vector2 p1, p2;
+};
+
+// ---- Colour types -----------------------------------------------------------------------------
+
+// Packed colour 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+using Color = uint32_t;
+
+// Hue in turns (0 red, 1/3 green, 2/3 blue), saturation, value and alpha, all in [0, 1].
+struct Hsva {
+  float h, s, v, a;
+};
+
 // ---- Byte order -------------------------------------------------------------------------------
 // Conversions between little-endian (every binary format of the engine) and host order.
 
