@@ -9,5 +9,149 @@
 #include "engine/utils.h"
 
 // ===== Window, drawing, textures and input =====================================================
+//
+//   video_init_ex(960, 528, 480, 264, "zarnel", false);  // window pixels, then drawing units
+//   TexHandle sheet = tex_load("zarnel_assets/snake128.png");
+//   while (system_update()) {                              // false once the window is closed
+//     if (key_down(KEY_LEFT)) { ... }
+//     RectF dst = {10, 10, 0, 0};                          // right/bottom 0: source's own size
+//     video_draw_rect(sheet, 1, nullptr, &dst, 0xFFFFFFFF);
+//     video_present();                                     // draws layers 0..15, swaps
+//   }
+//   tex_free(sheet);
+//   video_close();
+//
+// Ownership: one window per process, all state is static. Textures are shared by path and
+// reference counted: every tex_load is matched by one tex_free, before video_close. Draw calls
+// copy what their pointers point at; the queued records belong to the next video_present.
+// Failure: window or SDL set-up, a full layer, a layer of 16 or more, a full texture pool, an
+// undecodable or non-power-of-two image and a missing file are fatal errors (logged, log
+// closed, process ended). Nothing here returns an error code.
+
+// ---- Window, event pump and frame clock -------------------------------------------------------
+
+// Same as video_init_ex(width, height, width, height, caption, false).
+void video_init(uint32_t width, uint32_t height, const char* caption);
+// Opens the window with its OpenGL context; all drawing uses virtual units, (0, 0) top-left,
+// y down. Resets the texture pool and the drawing statistics. Call before anything below.
+void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width,
+                   uint32_t virtual_height, const char* caption, bool fullscreen);
+// Shuts SDL down and releases the statistics arrays. Textures still loaded are not released.
+void video_close();
+// Once per frame: pumps events, snapshots keyboard and mouse, waits until 16 ms have passed
+// since the previous frame and advances the frame clock. False when a quit was requested.
+bool system_update();
+// Tick of the current frame in milliseconds; changes only in system_update.
+float time_ms();
+// The fixed frame step: always 16.0 ms.
+float time_delta();
+// Frames counted in the last completed one-second window; 0 until the first one completes.
+uint32_t time_fps();
+// Number of video_present calls since video_init_ex.
+uint32_t video_get_frame();
+
+// ---- Sprite and line batcher ------------------------------------------------------------------
+
+// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
+constexpr uint32_t VIDEO_LAYERS = 16;
+constexpr uint32_t VIDEO_MAX_RECTS_PER_LAYER = 512;
+constexpr uint32_t VIDEO_MAX_LINES_PER_LAYER = 1024;
+
+// Index of a texture pool slot, 0 to 63.
+using TexHandle = uint32_t;
+
+// One queued sprite: source in texture coordinates (0..1), destination in virtual units before
+// rotation, rotation in radians about the destination's centre (positive turns clockwise).
+struct TexturedRect {
+  TexHandle tex;
+  RectF source;
+  RectF dest;
+  Color tint;
+  float rotation;
+};
+
+struct ColoredLine {
+  Vector2 start;
+  Vector2 end;
+  Color color;
+};
+
+// What the latest video_present submitted.
+struct VideoStats {
+  uint32_t frame;             // number of the presented frame (1 for the first)
+  uint32_t texture_loads;     // fresh texture loads since video_init_ex
+  uint32_t sorted_layers;     // layers with more than one rectangle (sorted by texture)
+  uint32_t batches;           // begin/end blocks: quads runs plus one lines block per layer
+  uint32_t rects;             // rectangles submitted
+  uint32_t lines;             // lines submitted
+  uint32_t texture_switches;  // texture binds
+  uint32_t layer_count;       // always VIDEO_LAYERS
+  uint32_t* layer_rects;      // rectangles queued per layer
+  uint32_t* layer_lines;      // lines queued per layer
+};
+
+// When set, video_present also outlines every rectangle in half-transparent grey.
+extern bool draw_gfx_debug;
+
+// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
+// right and bottom are both 0 takes the source's size with its top-left at (left, top).
+void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                     Color tint);
+void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
+                             const RectF* dest, float rotation, Color tint);
+void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
+// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
+void video_present();
+// Statistics of the latest video_present; valid from video_init_ex to video_close.
+const VideoStats* video_stats();
+
+// ---- Texture pool -----------------------------------------------------------------------------
+
+constexpr uint32_t TEX_POOL_SIZE = 64;
+
+// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
+// already loaded from the same path string.
+TexHandle tex_load(const char* path);
+// Drops one reference; the last one destroys the texture and frees the slot.
+void tex_free(TexHandle handle);
+// Pixel size of a loaded texture.
+void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
+
+// ---- Keyboard and mouse -----------------------------------------------------------------------
+// _pressed: held now; _down / _up: changed since the previous system_update.
+
+enum Key : uint32_t {
+  KEY_UP = 0,     // Up arrow
+  KEY_DOWN = 1,   // Down arrow
+  KEY_LEFT = 2,   // Left arrow
+  KEY_RIGHT = 3,  // Right arrow
+  KEY_A = 4,      // z
+  KEY_B = 5,      // x
+  KEY_PAUSE = 6,  // p
+  KEY_QUIT = 7,   // Escape
+};
+constexpr uint32_t KEY_COUNT = 8;
+
+enum MouseButton : uint32_t {
+  MBTN_LEFT = 0,
+  MBTN_RIGHT = 1,
+  MBTN_MIDDLE = 2,
+  MBTN_OTHER = 3,  // wheel steps and extra buttons
+};
+constexpr uint32_t MBTN_COUNT = 4;
+
+// Values outside the enumerations read as not held.
+bool key_pressed(Key key);
+bool key_down(Key key);
+bool key_up(Key key);
+// A character is its own key code: 'q' is the Q key; upper-case letters never read as held.
+bool char_pressed(char c);
+bool char_down(char c);
+bool char_up(char c);
+bool mouse_pressed(MouseButton button);
+bool mouse_down(MouseButton button);
+bool mouse_up(MouseButton button);
+// Pointer position in virtual units (window pixels times the size factors, truncated).
+void mouse_pos(uint32_t* x, uint32_t* y);
 
 // ===== Sound ===================================================================================
