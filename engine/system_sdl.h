@@ -155,3 +155,55 @@ bool mouse_up(MouseButton button);
 void mouse_pos(uint32_t* x, uint32_t* y);
 
 // ===== Sound ===================================================================================
+// Sound effects and streamed music through OpenAL. Eight sources are shared by all sounds; up to
+// 64 sounds live in a pool addressed by handles. A sample is a whole WAV file in one buffer,
+// played fire-and-forget; a stream is an Ogg Vorbis file decoded piece by piece into two buffers
+// that take turns, looping for ever and keeping its source once played.
+//
+//   sound_init();
+//   SoundHandle beat = sound_load_sample("zarnel_assets/beat.wav");
+//   SoundHandle music = sound_load_stream("zarnel_assets/Feather Waltz.ogg");
+//   sound_play(music);
+//   while (running) { sound_update(); ... if (ate) sound_play(beat); }
+//   sound_free(beat); sound_free(music); sound_close();
+//
+// Ownership: the pool owns every loaded sound until sound_free; free them all before
+// sound_close. At most 64 loads are allowed between sound_init and the end of the process,
+// even if sounds are freed in between. Failure: audio set-up, a full pool, unreadable files and
+// OpenAL errors are fatal (logged, process ends). With no free source, sound_play logs
+// "Skipping sound" and drops the request; a handle out of range or of a free record is ignored
+// with a warning.
+
+using SoundHandle = uint32_t;
+
+constexpr uint32_t SOUND_MAX_SOURCES = 8;
+constexpr uint32_t SOUND_MAX_SOUNDS = 64;
+constexpr uint32_t SOUND_MAX_LOADS = 64;
+
+// Recomputed by every sound_update.
+struct SoundStats {
+  uint32_t samples;          // loaded samples
+  uint32_t streams;          // loaded streams
+  uint32_t playing_samples;  // playing sources whose buffer is a loaded sample's
+  uint32_t playing_streams;  // loaded streams that hold a source
+};
+
+// Opens the default audio device, makes its context current and creates the eight sources.
+void sound_init();
+// Releases the sources, the context and the device (not the loaded sounds).
+void sound_close();
+
+// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer.
+SoundHandle sound_load_sample(const char* path);
+// Opens an Ogg Vorbis file (mono or stereo) and decodes its first two buffers.
+SoundHandle sound_load_stream(const char* path);
+// Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
+// that already holds its source is left playing, or restarted if it has stopped.
+void sound_play(SoundHandle handle);
+// Refills the processed buffers of playing streams and restarts a stream that ran dry; call
+// once per frame.
+void sound_update();
+// Stops what the sound plays and releases its record for the next load.
+void sound_free(SoundHandle handle);
+// Counters of the last sound_update; read only.
+const SoundStats* sound_stats();
