@@ -58,6 +58,53 @@ struct Segment {
   Vector2 p1, p2;
 };
 
+// Vector arithmetic. Degenerate input follows float arithmetic (a zero vector normalizes to NaN).
+Vector2 vec2(float x, float y);
+Vector2 vec2_add(Vector2 a, Vector2 b);
+Vector2 vec2_sub(Vector2 a, Vector2 b);
+Vector2 vec2_scale(Vector2 v, float s);
+float vec2_dot(Vector2 a, Vector2 b);
+float vec2_length_sq(Vector2 v);
+float vec2_length(Vector2 v);
+Vector2 vec2_normalize(Vector2 v);
+// Rotates by `angle` radians; positive turns clockwise on a y-down screen.
+Vector2 vec2_rotate(Vector2 v, float angle);
+// Angle of v measured from the +y axis towards +x: (0, 1) is 0, (1, 0) is pi/2.
+float vec2_dir(Vector2 v);
+// vec2_dir(a) - vec2_dir(b), not wrapped.
+float vec2_angle(Vector2 a, Vector2 b);
+
+RectF rectf_null();
+RectF rectf(float left, float top, float right, float bottom);
+float rectf_width(const RectF* r);
+float rectf_height(const RectF* r);
+// All four edges inclusive; a NaN coordinate is outside.
+bool rectf_contains_point(const RectF* r, const Vector2* p);
+// True when the circle reaches the rectangle's outline or a corner; a circle wholly inside
+// that touches no edge does not collide.
+bool rectf_circle_collision(const RectF* r, const Vector2* center, float radius);
+
+Segment segment(Vector2 p1, Vector2 p2);
+float segment_length(Segment s);
+// Crossing point of two segments (0.001 tolerance); parallel or collinear segments give false
+// and leave `out` alone. `out` may be null.
+bool segment_intersect(Segment s1, Segment s2, Vector2* out);
+// Signed distance from p to the segment: negative on the side where (p - p1) x (p2 - p1) >= 0
+// (for (0,0)-(10,0), (5,3) is -3 and (5,-3) is +3).
+float segment_point_dist(Segment s, Vector2 p);
+
+// ---- Scalar helpers ---------------------------------------------------------------------------
+
+float lerp(float a, float b, float t);
+// Hermite blend a..b; t is not clamped.
+float smoothstep(float a, float b, float t);
+// (val - min) / (max - min): the position of val in the range.
+float normalize(float val, float min, float max);
+// Bounds first: val limited to [min, max]; NaN or min > max gives min.
+float clamp(float min, float max, float val);
+// |a - b| < 0.00001.
+bool feql(float a, float b);
+
 // ---- Colour types -----------------------------------------------------------------------------
 
 // Packed colour 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
@@ -67,6 +114,14 @@ using Color = uint32_t;
 struct Hsva {
   float h, s, v, a;
 };
+
+Hsva rgb_to_hsv(Color c);
+// Channels are truncated to bytes (only 1.0 gives 255). Hues are expected in [0, 1]; 1 up to
+// 7/6 wraps to red, a hue just below 0 or from 7/6 on yields 0x00FFFFFF. Saturation 0 ignores
+// the hue.
+Color hsv_to_rgb(float h, float s, float v, float a);
+// Per-channel blend with weight t * 255 / 256; t <= 0 gives c1, t >= 1 gives c2 exactly.
+Color color_lerp(Color c1, Color c2, float t);
 
 // ---- Byte order -------------------------------------------------------------------------------
 // Conversions between little-endian (every binary format of the engine) and host order.
