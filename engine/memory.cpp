@@ -36,8 +36,7 @@ void _add_bytes(uint32_t size) {
 void* mem_alloc(uint32_t size, const char* file, uint32_t line) {
   // A block the table cannot hold could never be released through it: refuse it loudly rather
   // than hand out memory that silently escapes the accounting.
-  if (g_mem.allocations_count >= MEM_MAX_ALLOCATIONS)
-    LOG_ERROR("Memory allocation table overflow");
+  if (g_mem.allocations_count >= MEM_MAX_ALLOCATIONS) LOG_ERROR("Memory allocation table overflow");
   void* ptr = std::malloc(size);
   g_mem.allocations[g_mem.allocations_count++] = MemAllocation{ptr, size, file, line};
   _add_bytes(size);
@@ -57,10 +56,12 @@ void* mem_realloc(void* ptr, uint32_t size, const char* file, uint32_t line) {
   if (!ptr) return mem_alloc(size, file, line);
   int index = _find_record(ptr);
   if (index < 0) return nullptr;
-  void* moved = std::realloc(ptr, size);
-  MemAllocation& record = g_mem.allocations[index];
+  // realloc to 0 bytes may free the block and return null, which would strand the record; a
+  // 1-byte block keeps it a live block of size 0, as mem_alloc(0) gives.
+  void* moved = std::realloc(ptr, size != 0 ? size : 1);
   // A failed realloc leaves the old block in place and still tracked.
-  if (!moved && size != 0) return nullptr;
+  if (!moved) return nullptr;
+  MemAllocation& record = g_mem.allocations[index];
   g_mem.stats.bytes_allocated -= record.size;
   record = MemAllocation{moved, size, file, line};
   _add_bytes(size);
@@ -86,8 +87,8 @@ void mem_dump(const char* path) {
   std::fprintf(file, "Memory allocations dump:\n");
   for (uint32_t i = 0; i < g_mem.allocations_count; ++i) {
     const MemAllocation& a = g_mem.allocations[i];
-    std::fprintf(file, " %u: %s:%u:\t%zu\t%p08\n", i + 1, a.file, a.line, static_cast<size_t>(a.size),
-                 a.ptr);
+    std::fprintf(file, " %u: %s:%u:\t%zu\t%p08\n", i + 1, a.file, a.line,
+                 static_cast<size_t>(a.size), a.ptr);
   }
   std::fprintf(file, "Total memory allocated: %zu bytes\n",
                static_cast<size_t>(g_mem.stats.bytes_allocated));

@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 // ---- Logging ----------------------------------------------------------------------------------
 
@@ -122,6 +123,62 @@ Hsva rgb_to_hsv(Color c);
 Color hsv_to_rgb(float h, float s, float v, float a);
 // Per-channel blend with weight t * 255 / 256; t <= 0 gives c1, t >= 1 gives c2 exactly.
 Color color_lerp(Color c1, Color c2, float t);
+
+// ---- Files ------------------------------------------------------------------------------------
+// Binary files hold numbers little-endian. A file that cannot be opened and a short read or
+// write are fatal, so none of these returns an error.
+
+using FileHandle = FILE*;
+
+// Opens for binary reading; the path ends at its first newline.
+// Fatal: "Unable to open file %s".
+FileHandle file_open(const char* path);
+// Creates or truncates for binary writing. Fatal: "Unable to open file %s for writing".
+FileHandle file_create(const char* path);
+// Closes a file; for a file opened for writing, data that cannot be flushed is the fatal
+// "File writing error".
+void file_close(FileHandle file);
+// True if the path, taken as it stands, can be opened for reading.
+bool file_exists(const char* path);
+// Moves to an absolute byte offset from the start.
+void file_seek(FileHandle file, uint32_t offset);
+// Size in bytes; the position is left where it was.
+uint32_t file_size(FileHandle file);
+
+// Reads exactly `size` bytes. Fatal: "File reading error. Unexpected EOF?".
+void file_read(FileHandle file, void* buffer, uint32_t size);
+uint8_t file_read_byte(FileHandle file);
+uint16_t file_read_uint16(FileHandle file);
+uint32_t file_read_uint32(FileHandle file);
+float file_read_float(FileHandle file);
+
+// Writes exactly `size` bytes. Fatal: "File writing error".
+void file_write(FileHandle file, const void* data, uint32_t size);
+void file_write_byte(FileHandle file, uint8_t value);
+void file_write_uint16(FileHandle file, uint16_t value);
+void file_write_uint32(FileHandle file, uint32_t value);
+void file_write_float(FileHandle file, float value);
+
+// Whole file (read in binary mode) as a tracked NUL-terminated buffer.
+char* txtfile_read(const char* path);
+// Creates or truncates a text file holding `text`. Fatal: "Unable to open file %s for writing",
+// or "File writing error" when not everything could be written.
+void txtfile_write(const char* path, const char* text);
+
+// ---- Strings and paths ------------------------------------------------------------------------
+// Every string returned is a tracked allocation owned by the caller (release with mem_free).
+// Both "/" and "\" separate folders.
+
+char* strclone(const char* text);
+// The path a resource of that name is opened under (a copy of the name).
+char* path_to_resource(const char* name);
+// Folder part including its separator ("a/b/c.txt" gives "a/b/", "c.txt" gives "./"); null for
+// an empty path, one ending in a separator, or ".".
+char* path_get_folder(const char* path);
+// Replaces or adds the extension (`ext` without its dot, letters and digits only; empty removes
+// it). A dot that starts a name ("dir/.hidden") is not an extension. Null for an invalid
+// extension, an empty path, a path ending in a separator, or ".".
+char* path_change_ext(const char* path, const char* ext);
 
 // ---- Byte order -------------------------------------------------------------------------------
 // Conversions between little-endian (every binary format of the engine) and host order.
