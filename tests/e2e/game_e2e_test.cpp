@@ -1,0 +1,384 @@
+// The game as a player meets it: the real binary, a real window on an X server, keys sent
+// through XTest, pictures read back from the screen and sound from OpenAL's WAV output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_run.h"
+#include "support/support.h"
+
+using namespace e2e;
+using testing_support::read_file;
+using testing_support::read_lines;
+using testing_support::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCell = 24;
+constexpr int kCols = 20;
+constexpr int kRows = 11;
+
+std::string assets_source() { return testing_support::source_dir() + "/zarnel_assets"; }
+
+// Where test pictures go for a person to look at.
+std::string artifact(const std::string& name) {
+  fs::create_directories(testing_support::binary_dir() + "/e2e-artifacts");
+  return testing_support::binary_dir() + "/e2e-artifacts/" + name;
+}
+
+void link_assets(const ScratchDir& dir) {
+  fs::create_directory_symlink(assets_source(), dir.file("zarnel_assets"));
+}
+
+// Mean absolute channel difference between a screen area and a sprite turned clockwise by
+// quarter_turns, over the sprite's fully opaque pixels.
+double sprite_score(const Image& frame, const ImageRGBA& sheet, int sx, int sy, int w, int h,
+                    int dx, int dy, int quarter_turns) {
+  double sum = 0;
+  int n = 0;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const uint8_t* s = sheet.at(sx + i, sy + j);
+      if (s[3] != 255) continue;
+      int x = i, y = j;
+      switch (quarter_turns & 3) {
+        case 1: x = w - 1 - j; y = i; break;
+        case 2: x = w - 1 - i; y = h - 1 - j; break;
+        case 3: x = j; y = h - 1 - i; break;
+      }
+      x += dx;
+      y += dy;
+      if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return 1e9;
+      const uint8_t* p = frame.at(x, y);
+      sum += std::abs(p[0] - s[0]) + std::abs(p[1] - s[1]) + std::abs(p[2] - s[2]);
+      n += 3;
+    }
+  }
+  return n ? sum / n : 1e9;
+}
+
+double cell_score(const Image& frame, const ImageRGBA& sheet, int sprite_x, int cx, int cy,
+                  int quarter_turns) {
+  return sprite_score(frame, sheet, sprite_x, 0, kCell, kCell, cx * kCell, cy * kCell,
+                      quarter_turns);
+}
+
+struct Placement {
+  int x = -1, y = -1, turns = -1;
+  double score = 1e9;
+};
+
+// The cell and orientation where a sprite of the sheet's first row fits the frame best.
+Placement find_sprite(const Image& frame, const ImageRGBA& sheet, int sprite_x) {
+  Placement best;
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kCols; ++x)
+      for (int t = 0; t < 4; ++t) {
+        double s = cell_score(frame, sheet, sprite_x, x, y, t);
+        if (s < best.score) best = {x, y, t, s};
+      }
+  return best;
+}
+
+constexpr int kHeadX = 0, kBodyX = 24, kTailX = 48;
+constexpr double kMatch = 14.0;  // mean channel error of a sprite drawn 1:1
+
+bool is_blank(const Image& frame) {
+  if (frame.rgb.empty()) return true;
+  for (uint8_t v : frame.rgb)
+    if (v > 8) return false;
+  return true;
+}
+
+double title_score(const Image& frame, const ImageRGBA& sheet, int* best_x) {
+  double best = 1e9;
+  for (int x = 316; x <= 334; ++x) {
+    double s = sprite_score(frame, sheet, 0, 54, 128, 42, x, 16, 0);
+    if (s < best) {
+      best = s;
+      *best_x = x;
+    }
+  }
+  return best;
+}
+
+// Runs of digital silence (|sample| <= 2) at least min_len long: (start, length) in samples.
+std::vector<std::pair<size_t, size_t>> silent_runs(const std::vector<int16_t>& pcm, size_t from,
+                                                   size_t to, size_t min_len) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  size_t start = from;
+  bool in_run = false;
+  for (size_t i = from; i < to; ++i) {
+    bool quiet = std::abs(pcm[i]) <= 2;
+    if (quiet && !in_run) {
+      in_run = true;
+      start = i;
+    } else if (!quiet && in_run) {
+      in_run = false;
+      if (i - start >= min_len) runs.push_back({start, i - start});
+    }
+  }
+  if (in_run && to - start >= min_len) runs.push_back({start, to - start});
+  return runs;
+}
+
+size_t first_sound(const std::vector<int16_t>& pcm) {
+  for (size_t i = 0; i < pcm.size(); ++i)
+    if (std::abs(pcm[i]) > 2) return i;
+  return pcm.size();
+}
+
+// Root-mean-square envelope in windows of `window` samples.
+std::vector<double> envelope(const std::vector<int16_t>& pcm, size_t from, size_t count,
+                             size_t window) {
+  std::vector<double> env;
+  for (size_t w = from; w + window <= std::min(pcm.size(), from + count); w += window) {
+    double sum = 0;
+    for (size_t i = w; i < w + window; ++i) sum += double(pcm[i]) * pcm[i];
+    env.push_back(std::sqrt(sum / window));
+  }
+  return env;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+  size_t n = std::min(a.size(), b.size());
+  if (n < 2) return 0;
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+  ma /= n;
+  mb /= n;
+  double sab = 0, saa = 0, sbb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    sab += (a[i] - ma) * (b[i] - mb);
+    saa += (a[i] - ma) * (a[i] - ma);
+    sbb += (b[i] - mb) * (b[i] - mb);
+  }
+  return sab / std::sqrt(saa * sbb + 1e-12);
+}
+
+// Best correlation of the music's envelope (from `music_from`) with the output's envelope
+// starting near `out_from`, over `seconds`.
+double music_match(const std::vector<int16_t>& out, size_t out_from,
+                   const std::vector<int16_t>& music, size_t music_from, double seconds) {
+  const size_t win = 441;  // 10 ms
+  size_t count = static_cast<size_t>(seconds * 44100);
+  std::vector<double> m = envelope(music, music_from, count, win);
+  double best = -1;
+  for (long lag = -30; lag <= 30; ++lag) {
+    long start = static_cast<long>(out_from) + lag * static_cast<long>(win);
+    if (start < 0) continue;
+    best = std::max(best, correlation(envelope(out, static_cast<size_t>(start), count, win), m));
+  }
+  return best;
+}
+
+const std::vector<std::string> kOrderlyLog = {
+    "INFO: Log initialized",
+    "INFO: Video initialized",
+    "INFO: Sound initialized",
+    "INFO: Loading texture from file zarnel_assets/snake128.png",
+    "INFO: Loading sound from file zarnel_assets/beat.wav",
+    "INFO: Loading sound from file zarnel_assets/death.wav",
+    "INFO: Loading sound stream zarnel_assets/Feather Waltz.ogg",
+    "INFO: Sound closed",
+    "INFO: Video closed",
+    "INFO: Log closed",
+};
+
+struct Frame {
+  double t;
+  Image image;
+};
+
+}  // namespace
+
+// One session from start-up to Escape: the first picture, the title's fade, a key press,
+// quitting, the log and the music.
+TEST(GameEndToEnd, SessionFromStartToEscape) {
+  ScratchDir dir;
+  link_assets(dir);
+  ImageRGBA sheet = load_rgba(assets_source() + "/snake128.png", 128, 128);
+  GameRun game(dir.path());
+  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+
+  // The first drawn frames: the snake's start body, tail to head at 180 degrees.
+  std::vector<Frame> early;
+  double first_frame_t = 0;
+  for (double deadline = now_seconds() + 10; now_seconds() < deadline;) {
+    Image image = game.grab();
+    if (!is_blank(image)) {
+      if (early.empty()) first_frame_t = now_seconds();
+      if (early.empty() || image.rgb != early.back().image.rgb)
+        early.push_back({now_seconds(), image});
+      if (now_seconds() - first_frame_t > 0.3) break;
+    }
+  }
+  ASSERT_FALSE(early.empty()) << "no frame was drawn";
+  ASSERT_EQ(early.front().image.width, 480);
+  ASSERT_EQ(early.front().image.height, 264);
+  save_png(early.front().image, artifact("start.png"));
+  bool start_body_seen = false;
+  for (const Frame& f : early) {
+    if (cell_score(f.image, sheet, kTailX, 9, 5, 2) < kMatch &&
+        cell_score(f.image, sheet, kBodyX, 10, 5, 2) < kMatch &&
+        cell_score(f.image, sheet, kHeadX, 11, 5, 2) < kMatch)
+      start_body_seen = true;
+  }
+  EXPECT_TRUE(start_body_seen) << "tail, body and head not found at (9,5)..(11,5) facing right";
+
+  // Holding Up: the press makes an immediate step straight on (right); the next timed step
+  // goes up, and the head then faces up.
+  sleep_seconds(std::max(0.0, first_frame_t + 0.8 - now_seconds()));
+  Placement head = find_sprite(game.grab(), sheet, kHeadX);
+  ASSERT_LT(head.score, kMatch);
+  EXPECT_EQ(head.y, 5);
+  EXPECT_EQ(head.turns, 2);
+  // Wait for a timed step, so the press lands well before the next one.
+  double last_move_t = 0;
+  for (double deadline = now_seconds() + 2; now_seconds() < deadline;) {
+    Placement p = find_sprite(game.grab(), sheet, kHeadX);
+    if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
+      head = p;
+      last_move_t = now_seconds();
+      break;
+    }
+  }
+  ASSERT_GT(last_move_t, 0) << "the snake does not move by itself";
+  game.key("Up", true);
+  double press_t = now_seconds();
+  std::vector<std::pair<double, Placement>> moves;
+  while (moves.size() < 2 && now_seconds() < press_t + 2) {
+    Placement p = find_sprite(game.grab(), sheet, kHeadX);
+    if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
+      moves.push_back({now_seconds(), p});
+      head = p;
+    }
+    if (now_seconds() > press_t + 0.4) game.key("Up", false);
+  }
+  game.key("Up", false);
+  ASSERT_EQ(moves.size(), 2u);
+  Placement straight = moves[0].second, turned = moves[1].second;
+  EXPECT_EQ(straight.y, 5);
+  EXPECT_EQ(straight.turns, 2) << "after the press the head still faces right";
+  EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
+  EXPECT_EQ(turned.x, straight.x);
+  EXPECT_EQ(turned.y, 4);
+  EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
+  EXPECT_GT(moves[1].first - moves[0].first, 0.1) << "the turn came before the timed step";
+
+  // The title: near full strength half-way through its 5.5 s, at about (325, 16); gone after.
+  sleep_seconds(std::max(0.0, first_frame_t + 2.75 - now_seconds()));
+  Image mid = game.grab();
+  save_png(mid, artifact("title.png"));
+  int title_x = 0;
+  double mid_score = title_score(mid, sheet, &title_x);
+  EXPECT_LT(mid_score, 24.0) << "title not found near (320, 16)";
+  EXPECT_NEAR(title_x, 325, 4);
+  sleep_seconds(std::max(0.0, first_frame_t + 6.2 - now_seconds()));
+  Image late = game.grab();
+  save_png(late, artifact("after-title.png"));
+  int late_x = 0;
+  double late_score = title_score(late, sheet, &late_x);
+  EXPECT_GT(late_score, mid_score + 20) << "the title is still shown after 5.5 s";
+
+  // Holding Escape does not quit; releasing it does, with status 0.
+  game.key("Escape", true);
+  sleep_seconds(0.3);
+  EXPECT_TRUE(game.running());
+  game.key("Escape", false);
+  EXPECT_EQ(game.wait_exit(10), 0);
+  EXPECT_EQ(read_lines(game.log_path()), kOrderlyLog);
+
+  // The music plays from start-up to shutdown without a gap.
+  std::vector<int16_t> out = load_pcm_mono(game.wav_path());
+  std::vector<int16_t> music = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
+  ASSERT_GT(out.size(), 44100u * 6);
+  size_t start = first_sound(out);
+  EXPECT_LT(start, 44100u) << "music starts late";
+  // Shutdown stops the mix at some point in the last half second.
+  size_t end = out.size() - 22050;
+  auto gaps = silent_runs(out, start, end, 441);
+  EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, first at sample " << gaps[0].first;
+  EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
+      << "the output does not follow the music";
+}
+
+TEST(GameEndToEnd, TerminateQuitsInOrder) {
+  ScratchDir dir;
+  link_assets(dir);
+  GameRun game(dir.path());
+  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  sleep_seconds(1.0);
+  game.terminate();
+  EXPECT_EQ(game.wait_exit(10), 0);
+  EXPECT_EQ(read_lines(game.log_path()), kOrderlyLog);
+}
+
+// The music keeps streaming past its end: the only silence is the padding of the last
+// buffer, and then it starts again from the beginning.
+TEST(GameEndToEnd, MusicLoopsSeamlessly) {
+  ScratchDir dir;
+  link_assets(dir);
+  std::vector<int16_t> music = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
+  double music_seconds = music.size() / 44100.0;
+  ASSERT_GT(music_seconds, 30.0);
+  GameRun game(dir.path());
+  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  sleep_seconds(music_seconds + 4.0);
+  game.key("Escape", true);
+  sleep_seconds(0.1);
+  game.key("Escape", false);
+  ASSERT_EQ(game.wait_exit(10), 0);
+
+  std::vector<int16_t> out = load_pcm_mono(game.wav_path());
+  size_t start = first_sound(out);
+  size_t loop_at = start + music.size() - first_sound(music);
+  ASSERT_GT(out.size(), loop_at + 44100u * 3);
+  // A gap may only sit at the loop point and is shorter than one stream buffer (8192 frames).
+  for (auto [at, len] : silent_runs(out, start, out.size() - 22050, 441)) {
+    EXPECT_NEAR(double(at), double(loop_at), 44100 * 0.5) << "gap away from the loop point";
+    EXPECT_LE(len, 8192u + 441u) << "gap longer than the loop padding";
+  }
+  // After the loop point the output follows the music's beginning again.
+  EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
+}
+
+// A missing or broken asset ends the game with the reason in the log and on standard error
+// and a non-zero status.
+TEST(GameEndToEnd, MissingOrBrokenAssetIsFatal) {
+  const std::vector<std::string> assets = {"snake128.png", "beat.wav", "death.wav",
+                                           "Feather Waltz.ogg"};
+  for (const std::string& asset : assets) {
+    for (bool missing : {true, false}) {
+      SCOPED_TRACE(asset + (missing ? " missing" : " broken"));
+      ScratchDir dir;
+      fs::copy(assets_source(), dir.file("zarnel_assets"));
+      std::string target = dir.file("zarnel_assets/" + asset);
+      if (missing) {
+        fs::remove(target);
+      } else {
+        // Keep the first bytes of the file and garble the rest.
+        std::string bytes = read_file(target).substr(0, 16);
+        testing_support::write_file(target, bytes + std::string(64, '\x5a'));
+      }
+      GameRun game(dir.path());
+      int status = game.wait_exit(30);
+      EXPECT_NE(status, 0);
+      EXPECT_NE(status, -1) << "the game did not end";
+      std::vector<std::string> log = read_lines(game.log_path());
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(log.back(), "INFO: Log closed");
+      const std::string& error = log[log.size() - 2];
+      EXPECT_EQ(error.rfind("ERROR: ", 0), 0u) << error;
+      if (missing) EXPECT_NE(error.find(asset), std::string::npos) << error;
+      EXPECT_NE(game.stderr_text().find(error), std::string::npos) << game.stderr_text();
+    }
+  }
+}

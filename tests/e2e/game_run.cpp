@@ -1,0 +1,212 @@
+#include "game_run.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/support.h"
+
+namespace e2e {
+
+namespace {
+
+std::string run_capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The top-level window whose name is "zarnel", searched among the root's children.
+Window find_window(Display* display) {
+  Window root = DefaultRootWindow(display), parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::strcmp(name, "zarnel") == 0) {
+        XWindowAttributes attrs;
+        if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable)
+          found = children[i];
+      }
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+double now_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void sleep_seconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+ImageRGBA load_rgba(const std::string& path, int width, int height) {
+  ImageRGBA image;
+  image.width = width;
+  image.height = height;
+  std::string data = run_capture("convert " + quoted(path) + " -depth 8 rgba:- 2>/dev/null");
+  if (data.size() != static_cast<size_t>(width) * height * 4)
+    throw std::runtime_error("cannot decode " + path);
+  image.rgba.assign(data.begin(), data.end());
+  return image;
+}
+
+void save_png(const Image& image, const std::string& path) {
+  std::string raw = path + ".rgb";
+  testing_support::write_file(raw, std::string(image.rgb.begin(), image.rgb.end()));
+  std::string cmd = "convert -size " + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + " -depth 8 rgb:" + quoted(raw) + " " +
+                    quoted(path);
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not write %s\n", path.c_str());
+  std::remove(raw.c_str());
+}
+
+std::vector<int16_t> load_pcm_mono(const std::string& path) {
+  std::string data = run_capture("sox " + quoted(path) +
+                                 " -t raw -e signed -b 16 -c 1 -r 44100 - 2>/dev/null");
+  std::vector<int16_t> samples(data.size() / 2);
+  std::memcpy(samples.data(), data.data(), samples.size() * 2);
+  return samples;
+}
+
+GameRun::GameRun(const std::string& folder) : folder_(folder) {
+  // OpenAL Soft mixes in real time into this file instead of a sound card.
+  testing_support::write_file(folder_ + "/alsoft.conf",
+                              "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                              "sample-type = int16\n[wave]\nfile = " +
+                                  wav_path() + "\n");
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) throw std::runtime_error("no X display");
+  std::fflush(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(folder_.c_str()) != 0) _exit(127);
+    setenv("ALSOFT_CONF", (folder_ + "/alsoft.conf").c_str(), 1);
+    int err = open((folder_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open((folder_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    dup2(out, 1);
+    execl(ZARNEL_BIN, ZARNEL_BIN, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+GameRun::~GameRun() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (display_) XCloseDisplay(display_);
+}
+
+bool GameRun::running() {
+  if (pid_ <= 0 || status_ != -1) return false;
+  int wstatus = 0;
+  pid_t r = waitpid(pid_, &wstatus, WNOHANG);
+  if (r == 0) return true;
+  status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1000 + WTERMSIG(wstatus);
+  return false;
+}
+
+bool GameRun::wait_window(double seconds) {
+  double deadline = now_seconds() + seconds;
+  while (now_seconds() < deadline) {
+    if (!running()) return false;
+    window_ = find_window(display_);
+    if (window_) {
+      XWindowAttributes attrs;
+      XGetWindowAttributes(display_, window_, &attrs);
+      // Keyboard focus follows the pointer on a bare X server: put both on the game.
+      int x = 0, y = 0;
+      Window child;
+      XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attrs.width / 2,
+                            attrs.height / 2, &x, &y, &child);
+      XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+      XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+      XSync(display_, False);
+      return true;
+    }
+    sleep_seconds(0.01);
+  }
+  return false;
+}
+
+Image GameRun::grab() {
+  Image image;
+  XWindowAttributes attrs;
+  if (!window_ || !XGetWindowAttributes(display_, window_, &attrs)) return image;
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  // Read from the root so that the OpenGL child window's contents are included.
+  XImage* xi = XGetImage(display_, DefaultRootWindow(display_), x, y, attrs.width, attrs.height,
+                         AllPlanes, ZPixmap);
+  if (!xi) return image;
+  image.width = attrs.width;
+  image.height = attrs.height;
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  for (int j = 0; j < image.height; ++j) {
+    for (int i = 0; i < image.width; ++i) {
+      unsigned long p = XGetPixel(xi, i, j);
+      uint8_t* o = &image.rgb[(static_cast<size_t>(j) * image.width + i) * 3];
+      o[0] = static_cast<uint8_t>((p & xi->red_mask) >> 16);
+      o[1] = static_cast<uint8_t>((p & xi->green_mask) >> 8);
+      o[2] = static_cast<uint8_t>(p & xi->blue_mask);
+    }
+  }
+  XDestroyImage(xi);
+  return image;
+}
+
+void GameRun::key(const char* keysym_name, bool down) {
+  KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name));
+  XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
+void GameRun::terminate() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+int GameRun::wait_exit(double seconds) {
+  double deadline = now_seconds() + seconds;
+  while (running() && now_seconds() < deadline) sleep_seconds(0.01);
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    status_ = -1;
+    pid_ = -1;
+    return -1;
+  }
+  return status_;
+}
+
+std::string GameRun::stderr_text() const {
+  return testing_support::read_file(folder_ + "/stderr.txt");
+}
+
+}  // namespace e2e

@@ -1,0 +1,68 @@
+// Runs the real game binary as a player would meet it: its own working directory with the
+// assets, a window on the test's X server, keys through XTest, sound into a WAV file.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// An RGB picture, row by row from the top.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// An RGBA picture decoded from a file with ImageMagick.
+struct ImageRGBA {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+ImageRGBA load_rgba(const std::string& path, int width, int height);
+void save_png(const Image& image, const std::string& path);
+
+// Mono signed 16-bit samples at 44100 Hz, converted with sox.
+std::vector<int16_t> load_pcm_mono(const std::string& path);
+
+class GameRun {
+ public:
+  // `folder` is the working directory; it must hold zarnel_assets/.
+  explicit GameRun(const std::string& folder);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // Waits for the window captioned "zarnel" to be mapped. False on timeout or early exit.
+  bool wait_window(double seconds);
+  // The window's current picture.
+  Image grab();
+  void key(const char* keysym_name, bool down);
+  void terminate();
+  // Waits for the process to end: its exit status, or -1 (killed, or still running at the
+  // deadline, in which case it is killed).
+  int wait_exit(double seconds);
+  bool running();
+
+  std::string log_path() const { return folder_ + "/zarnel.log"; }
+  std::string wav_path() const { return folder_ + "/sound-out.wav"; }
+  std::string stderr_text() const;
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+};
+
+// Seconds since an arbitrary fixed point.
+double now_seconds();
+void sleep_seconds(double s);
+
+}  // namespace e2e
