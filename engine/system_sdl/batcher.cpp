@@ -1,0 +1,244 @@
+// Deferred drawing: draw calls append records to 16 layers; video_present sorts each layer's
+// rectangles by texture, submits everything in immediate mode and empties the layers.
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include <cstring>
+
+#include "engine/memory.h"
+#include "engine/system_sdl.h"
+#include "engine/system_sdl/video_internal.h"
+#include "engine/utils.h"
+
+bool draw_gfx_debug = false;
+
+using namespace system_sdl_internal;
+
+namespace {
+
+constexpr uint32_t RADIX_DIGITS = 256;
+// No handle reaches this value, so the first rectangle of a frame always binds.
+constexpr uint32_t NO_TEXTURE = 0xFFFFFFFFu;
+
+struct Batcher {
+  TexturedRect rect_buckets[VIDEO_LAYERS][VIDEO_MAX_RECTS_PER_LAYER];
+  uint32_t rect_buckets_sizes[VIDEO_LAYERS];
+  ColoredLine line_buckets[VIDEO_LAYERS][VIDEO_MAX_LINES_PER_LAYER];
+  uint32_t line_buckets_sizes[VIDEO_LAYERS];
+  TexturedRect sort_scratch[VIDEO_MAX_RECTS_PER_LAYER];
+  VideoStats v_stats;
+};
+Batcher batcher;
+
+// A layer of 16 or more would index past the buckets.
+void _check_layer(uint32_t layer) {
+  if (layer >= VIDEO_LAYERS) LOG_ERROR("Invalid layer %u", layer);
+}
+
+void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count,
+                      uint32_t byte) {
+  uint32_t offset[RADIX_DIGITS] = {};
+  const uint32_t shift = 8 * byte;
+  for (uint32_t i = 0; i < count; ++i) offset[(from[i].tex >> shift) & 0xFF] += 1;
+  uint32_t start = 0;
+  for (uint32_t d = 0; d < RADIX_DIGITS; ++d) {
+    const uint32_t n = offset[d];
+    offset[d] = start;
+    start += n;
+  }
+  for (uint32_t i = 0; i < count; ++i) to[offset[(from[i].tex >> shift) & 0xFF]++] = from[i];
+}
+
+// Stable sort on the texture handle, so runs of one texture share a bind and keep their
+// submission order. Four passes leave the result back in the bucket.
+void _sort_rect_bucket(uint32_t layer) {
+  TexturedRect* bucket = batcher.rect_buckets[layer];
+  TexturedRect* scratch = batcher.sort_scratch;
+  const uint32_t count = batcher.rect_buckets_sizes[layer];
+  _radix_pass_rect(bucket, scratch, count, 0);
+  _radix_pass_rect(scratch, bucket, count, 1);
+  _radix_pass_rect(bucket, scratch, count, 2);
+  _radix_pass_rect(scratch, bucket, count, 3);
+}
+
+void _color_to_4f(Color color, float* r, float* g, float* b, float* a) {
+  *r = static_cast<float>(color & 0xFF) / 255.0f;
+  *g = static_cast<float>((color >> 8) & 0xFF) / 255.0f;
+  *b = static_cast<float>((color >> 16) & 0xFF) / 255.0f;
+  *a = static_cast<float>((color >> 24) & 0xFF) / 255.0f;
+}
+
+void _set_color(Color color) {
+  float r, g, b, a;
+  _color_to_4f(color, &r, &g, &b, &a);
+  glColor4f(r, g, b, a);
+}
+
+// Corners p0..p3 clockwise from the top-left of dest, turned about its centre.
+void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
+  const RectF& d = rect.dest;
+  p[0] = vec2(d.left, d.top);
+  p[1] = vec2(d.right, d.top);
+  p[2] = vec2(d.right, d.bottom);
+  p[3] = vec2(d.left, d.bottom);
+  if (rect.rotation == 0.0f && !always_rotate) return;
+  const Vector2 c = vec2((d.left + d.right) * 0.5f, (d.top + d.bottom) * 0.5f);
+  for (int i = 0; i < 4; ++i) p[i] = vec2_add(c, vec2_rotate(vec2_sub(p[i], c), rect.rotation));
+}
+
+}  // namespace
+
+namespace system_sdl_internal {
+
+void _stats_prepare() {
+  memset(&batcher.v_stats, 0, sizeof batcher.v_stats);
+  batcher.v_stats.layer_count = VIDEO_LAYERS;
+  batcher.v_stats.layer_rects =
+      static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
+  batcher.v_stats.layer_lines =
+      static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
+}
+
+void _stats_release() {
+  mem_free(batcher.v_stats.layer_rects);
+  mem_free(batcher.v_stats.layer_lines);
+  batcher.v_stats.layer_rects = nullptr;
+  batcher.v_stats.layer_lines = nullptr;
+}
+
+}  // namespace system_sdl_internal
+
+void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                     Color tint) {
+  video_draw_rect_rotated(tex, layer, source, dest, 0.0f, tint);
+}
+
+void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
+                             const RectF* dest, float rotation, Color tint) {
+  _check_layer(layer);
+  uint32_t& size = batcher.rect_buckets_sizes[layer];
+  if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
+
+  uint32_t width = 0, height = 0;
+  tex_size(tex, &width, &height);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+
+  const RectF src = source ? *source : RectF{0.0f, 0.0f, w, h};
+  RectF dst = *dest;
+  if (dst.right == 0.0f && dst.bottom == 0.0f) {
+    dst.right = dst.left + (src.right - src.left);
+    dst.bottom = dst.top + (src.bottom - src.top);
+  }
+
+  TexturedRect& rect = batcher.rect_buckets[layer][size++];
+  rect.tex = tex;
+  rect.source = RectF{src.left / w, src.top / h, src.right / w, src.bottom / h};
+  rect.dest = dst;
+  rect.tint = tint;
+  rect.rotation = rotation;
+}
+
+void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
+  _check_layer(layer);
+  uint32_t& size = batcher.line_buckets_sizes[layer];
+  if (size >= VIDEO_MAX_LINES_PER_LAYER) LOG_ERROR("Line bucket %u overflow", layer);
+  batcher.line_buckets[layer][size++] = ColoredLine{*start, *end, color};
+}
+
+void video_present() {
+  VideoStats& stats = batcher.v_stats;
+  stats.frame = window.frame + 1;
+  stats.texture_loads = _tex_load_count();
+  stats.sorted_layers = 0;
+  stats.batches = 0;
+  stats.rects = 0;
+  stats.lines = 0;
+  stats.texture_switches = 0;
+  memcpy(stats.layer_rects, batcher.rect_buckets_sizes, sizeof batcher.rect_buckets_sizes);
+  memcpy(stats.layer_lines, batcher.line_buckets_sizes, sizeof batcher.line_buckets_sizes);
+
+  for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
+    if (batcher.rect_buckets_sizes[layer] > 1) {
+      _sort_rect_bucket(layer);
+      stats.sorted_layers += 1;
+    }
+  }
+
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  uint32_t current_tex = NO_TEXTURE;
+  for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
+    const uint32_t rect_count = batcher.rect_buckets_sizes[layer];
+    const uint32_t line_count = batcher.line_buckets_sizes[layer];
+    const TexturedRect* rects = batcher.rect_buckets[layer];
+
+    if (rect_count > 0) {
+      bool block_open = false;
+      for (uint32_t i = 0; i < rect_count; ++i) {
+        const TexturedRect& rect = rects[i];
+        if (rect.tex != current_tex) {
+          if (block_open) {
+            glEnd();
+            stats.batches += 1;
+          }
+          glBindTexture(GL_TEXTURE_2D, _get_gl_id(rect.tex));
+          stats.texture_switches += 1;
+          glBegin(GL_QUADS);
+          block_open = true;
+          current_tex = rect.tex;
+        } else if (!block_open) {
+          // Same texture as the end of the previous layer: no bind, but a block of its own.
+          glBegin(GL_QUADS);
+          block_open = true;
+        }
+        _set_color(rect.tint);
+        Vector2 p[4];
+        _rect_corners(rect, false, p);
+        const RectF& s = rect.source;
+        glTexCoord2f(s.left, s.top);
+        glVertex2f(p[0].x, p[0].y);
+        glTexCoord2f(s.right, s.top);
+        glVertex2f(p[1].x, p[1].y);
+        glTexCoord2f(s.right, s.bottom);
+        glVertex2f(p[2].x, p[2].y);
+        glTexCoord2f(s.left, s.bottom);
+        glVertex2f(p[3].x, p[3].y);
+      }
+      glEnd();
+      stats.batches += 1;
+    }
+
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_LINES);
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    if (draw_gfx_debug) {
+      for (uint32_t i = 0; i < rect_count; ++i) {
+        Vector2 p[4];
+        _rect_corners(rects[i], true, p);
+        for (int k = 0; k < 4; ++k) {
+          glVertex2f(p[k].x, p[k].y);
+          glVertex2f(p[(k + 1) % 4].x, p[(k + 1) % 4].y);
+        }
+      }
+    }
+    const ColoredLine* lines = batcher.line_buckets[layer];
+    for (uint32_t i = 0; i < line_count; ++i) {
+      _set_color(lines[i].color);
+      glVertex2f(lines[i].start.x, lines[i].start.y);
+      glVertex2f(lines[i].end.x, lines[i].end.y);
+    }
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    stats.batches += 1;
+    stats.rects += rect_count;
+    stats.lines += line_count;
+  }
+
+  SDL_GL_SwapBuffers();
+  window.frame += 1;
+  memset(batcher.rect_buckets_sizes, 0, sizeof batcher.rect_buckets_sizes);
+  memset(batcher.line_buckets_sizes, 0, sizeof batcher.line_buckets_sizes);
+}
+
+const VideoStats* video_stats() { return &batcher.v_stats; }

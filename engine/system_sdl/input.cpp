@@ -1,0 +1,48 @@
+// Keyboard and mouse queries, answered from the snapshot that system_update takes each frame.
+#include <SDL/SDL.h>
+
+#include "engine/system_sdl.h"
+#include "engine/system_sdl/video_internal.h"
+
+using namespace system_sdl_internal;
+
+namespace {
+
+// Platform key code bound to each Key, in Key order.
+const uint32_t keybindings[KEY_COUNT] = {
+    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x, SDLK_p, SDLK_ESCAPE,
+};
+
+// Key codes past the table (a Key of 8 or more) read as not held.
+uint32_t _key_code(Key key) { return key < KEY_COUNT ? keybindings[key] : KEYSTATE_SIZE; }
+
+bool _held(const uint8_t* state, uint32_t size, uint32_t index) {
+  return index < size && state[index] != 0;
+}
+
+bool _key_now(uint32_t code) { return _held(window.keystate, KEYSTATE_SIZE, code); }
+bool _key_before(uint32_t code) { return _held(window.old_keystate, KEYSTATE_SIZE, code); }
+bool _button_now(uint32_t b) { return _held(window.mousestate, MBTN_COUNT, b); }
+bool _button_before(uint32_t b) { return _held(window.old_mousestate, MBTN_COUNT, b); }
+
+// Characters index the key table directly; all 256 byte values lie inside it.
+uint32_t _char_code(char c) { return static_cast<unsigned char>(c); }
+
+}  // namespace
+
+bool key_pressed(Key key) { return _key_now(_key_code(key)); }
+bool key_down(Key key) { return _key_now(_key_code(key)) && !_key_before(_key_code(key)); }
+bool key_up(Key key) { return !_key_now(_key_code(key)) && _key_before(_key_code(key)); }
+
+bool char_pressed(char c) { return _key_now(_char_code(c)); }
+bool char_down(char c) { return _key_now(_char_code(c)) && !_key_before(_char_code(c)); }
+bool char_up(char c) { return !_key_now(_char_code(c)) && _key_before(_char_code(c)); }
+
+bool mouse_pressed(MouseButton button) { return _button_now(button); }
+bool mouse_down(MouseButton button) { return _button_now(button) && !_button_before(button); }
+bool mouse_up(MouseButton button) { return !_button_now(button) && _button_before(button); }
+
+void mouse_pos(uint32_t* x, uint32_t* y) {
+  *x = static_cast<uint32_t>(static_cast<float>(window.mouse_x) * window.x_size_factor);
+  *y = static_cast<uint32_t>(static_cast<float>(window.mouse_y) * window.y_size_factor);
+}

@@ -1,0 +1,158 @@
+// The window with its OpenGL context, the event pump with the raw input snapshot, the frame
+// limiter and the frame clock.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+
+#include <cstring>
+
+#include "engine/system_sdl.h"
+#include "engine/system_sdl/video_internal.h"
+#include "engine/utils.h"
+
+namespace system_sdl_internal {
+
+WindowState window = {};
+ClockState frame_clock = {};
+
+LimiterStep _frame_limiter_step(uint32_t elapsed) {
+  LimiterStep step;
+  // No time at all since the mark (or a late frame): give the CPU away once. Between 1 and 15
+  // ms the clock is polled without sleeping, since a 5 ms sleep would overshoot the period.
+  step.sleep = elapsed == 0 || elapsed >= FRAME_PERIOD_MS + 1;
+  step.leave = elapsed >= FRAME_PERIOD_MS;
+  return step;
+}
+
+uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep) {
+  for (;;) {
+    const uint32_t t = ticks();
+    const LimiterStep step = _frame_limiter_step(t - last_time);
+    if (step.sleep) sleep(LIMITER_SLEEP_MS);
+    if (step.leave) return t;
+  }
+}
+
+void _time_update(uint32_t t) {
+  frame_clock.t_ms = static_cast<float>(t);
+  if (t > frame_clock.last_fps_update + 1000) {
+    frame_clock.fps = frame_clock.fps_count;
+    frame_clock.last_fps_update = t;
+    frame_clock.fps_count = 1;
+  } else {
+    frame_clock.fps_count += 1;
+  }
+}
+
+uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
+  static const uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
+  if (button >= 1 && button <= 3) return kMap[button - 1];
+  return MBTN_OTHER;
+}
+
+}  // namespace system_sdl_internal
+
+using namespace system_sdl_internal;
+
+namespace {
+
+uint32_t _sdl_ticks() { return SDL_GetTicks(); }
+void _sdl_delay(uint32_t ms) { SDL_Delay(ms); }
+
+}  // namespace
+
+void video_init(uint32_t width, uint32_t height, const char* caption) {
+  video_init_ex(width, height, width, height, caption, false);
+}
+
+void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width,
+                   uint32_t virtual_height, const char* caption, bool fullscreen) {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) LOG_ERROR("Unable to initialize SDL");
+  SDL_WM_SetCaption(caption, nullptr);
+
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_OPENGL | SDL_DOUBLEBUF;
+  if (fullscreen) flags |= SDL_FULLSCREEN;
+  if (SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, flags) == nullptr) {
+    LOG_ERROR("Unable to set video mode");
+  }
+
+  glEnable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+  glClearDepth(1.0);
+  glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // y grows downwards: the virtual height maps to the bottom edge of the window.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(0, virtual_width, virtual_height, 0);
+
+  window.frame = 0;
+  _tex_pool_reset();
+
+  window.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
+  window.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
+
+  _stats_prepare();
+  LOG_INFO("Video initialized");
+}
+
+void video_close() {
+  SDL_Quit();
+  _stats_release();
+  LOG_INFO("Video closed");
+}
+
+bool system_update() {
+  memcpy(window.old_mousestate, window.mousestate, sizeof window.mousestate);
+  memcpy(window.old_keystate, window.keystate, sizeof window.keystate);
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        window.mouse_x = event.motion.x;
+        window.mouse_y = event.motion.y;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 1;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0;
+        break;
+      case SDL_QUIT:
+        // The rest of the queue, the key snapshot and the clock wait for the next call.
+        return false;
+      default:
+        break;
+    }
+  }
+
+  int numkeys = 0;
+  const Uint8* keys = SDL_GetKeyState(&numkeys);
+  uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
+  if (count > KEYSTATE_SIZE) count = KEYSTATE_SIZE;
+  memcpy(window.keystate, keys, count);
+
+  const uint32_t t = _frame_limiter_wait(frame_clock.last_time, _sdl_ticks, _sdl_delay);
+  frame_clock.last_time = t;
+  _time_update(t);
+  return true;
+}
+
+float time_ms() { return frame_clock.t_ms; }
+
+float time_delta() { return 16.0f; }
+
+uint32_t time_fps() { return frame_clock.fps; }
+
+uint32_t video_get_frame() { return window.frame; }

@@ -1,0 +1,70 @@
+// State and helpers that the window, batcher, texture and input sources of system_sdl share.
+// Not part of the public interface: only engine/system_sdl/*.cpp and the platform tests use it.
+// Helpers keep a leading underscore; they live in a named namespace because several source
+// files of the unit call them.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/system_sdl.h"
+
+namespace system_sdl_internal {
+
+constexpr uint32_t KEYSTATE_SIZE = 400;  // more than SDL 1.2's 323 key symbols
+constexpr uint32_t FRAME_PERIOD_MS = 16;
+constexpr uint32_t LIMITER_SLEEP_MS = 5;
+
+// Window and raw input, written by video_init_ex and system_update, read by the input queries.
+struct WindowState {
+  float x_size_factor;
+  float y_size_factor;
+  uint32_t frame;  // frames presented since video_init_ex
+  uint8_t keystate[KEYSTATE_SIZE];
+  uint8_t old_keystate[KEYSTATE_SIZE];
+  uint8_t mousestate[MBTN_COUNT];
+  uint8_t old_mousestate[MBTN_COUNT];
+  uint32_t mouse_x;  // window pixels
+  uint32_t mouse_y;
+};
+extern WindowState window;
+
+// Frame clock.
+struct ClockState {
+  uint32_t last_time;  // tick at which the limiter released the previous frame
+  float t_ms;
+  uint32_t fps;
+  uint32_t fps_count;
+  uint32_t last_fps_update;
+};
+extern ClockState frame_clock;
+
+// One decision of the frame limiter for d = t - last_time (unsigned 32-bit) milliseconds.
+struct LimiterStep {
+  bool sleep;  // sleep LIMITER_SLEEP_MS before going on
+  bool leave;  // the frame is released with this reading as its mark
+};
+LimiterStep _frame_limiter_step(uint32_t elapsed);
+
+// Runs the limiter against a clock: reads ticks until the frame may go, sleeping as the
+// decisions say, and returns the releasing tick (read before any final sleep).
+using TickSource = uint32_t (*)();
+using Sleeper = void (*)(uint32_t ms);
+uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep);
+
+// Advances t_ms and the frames-per-second window to tick t.
+void _time_update(uint32_t t);
+
+// SDL button number to MouseButton: 1 left, 2 middle, 3 right, anything else MBTN_OTHER.
+uint32_t _sdl_to_quarn_mbtn(uint8_t button);
+
+// Drawing statistics, prepared by video_init_ex and released by video_close.
+void _stats_prepare();
+void _stats_release();
+
+// Texture pool.
+void _tex_pool_reset();
+uint32_t _tex_load_count();
+uint32_t _get_gl_id(TexHandle handle);
+bool _is_pow2(uint32_t x);
+
+}  // namespace system_sdl_internal
