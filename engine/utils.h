@@ -180,6 +180,45 @@ char* path_get_folder(const char* path);
 // extension, an empty path, a path ending in a separator, or ".".
 char* path_change_ext(const char* path, const char* ext);
 
+// ---- Random numbers ---------------------------------------------------------------------------
+// Drawn from the standard library's rand(), so srand() and other users of rand() share the
+// sequence.
+
+// Seeds the standard generator (srand).
+void rand_init(uint32_t seed);
+// 32 bits from three rand() calls: 12 low bits of the first, 12 of the second, 8 of the third.
+uint32_t rand_uint();
+// rand_uint() * 2^-32 rounded to float: [0, 1], the top values giving exactly 1.
+float rand_float();
+// min + rand_float() * (max - min); may return max.
+float rand_float_range(float min, float max);
+// Integer in [min, max) by plain modulo; rand_int(min, min) returns min.
+int32_t rand_int(int32_t min, int32_t max);
+
+// ---- Compression and hashing ------------------------------------------------------------------
+// Stream: uint32 length n (little-endian), then groups of one flag byte (bit k set: item k is a
+// match) and up to 8 items: a literal byte, or a 16-bit code with offset (bits 0-10) into the
+// 2048-byte window that ends at the current position and length - 3 (bits 11-15).
+
+// Compresses `size` bytes into a new tracked buffer; its length goes to *out_size.
+uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size);
+// Decompresses a stream of `size` bytes into a new tracked buffer of n bytes (*out_size = n).
+// Safe on any input: a malformed stream gives null with *out_size = 0 and leaks nothing.
+uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size);
+// MurmurHash2, 32-bit, blocks read little-endian.
+uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed);
+
+// ---- Launch parameters ------------------------------------------------------------------------
+// The vector is kept, not copied: it must outlive its use (main's argv does).
+
+void params_init(uint32_t argc, const char* const* argv);
+// Parameters after the program name; 0 before params_init.
+uint32_t params_count();
+// Parameter `index` (0-based, program name excluded); index must be below params_count().
+const char* params_get(uint32_t index);
+// Index of the first parameter equal to `name`, or -1; the program name is never matched.
+int32_t params_find(const char* name);
+
 // ---- Byte order -------------------------------------------------------------------------------
 // Conversions between little-endian (every binary format of the engine) and host order.
 
