@@ -1,8 +1,8 @@
 // Logging: one plain-text log per process, one line per message.
-#include "engine/utils.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/utils.h"
 
 namespace {
 
