@@ -1,0 +1,144 @@
+#include "game_fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/al_capture.h"
+#include "support/pixels.h"
+
+namespace {
+
+using testing_support::write_file;
+
+void _put_u32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void _put_u16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+// A canonical 16-bit mono WAV holding a sine tone.
+std::string _tone_wav(float hz, float seconds) {
+  const uint32_t rate = 22050;
+  uint32_t frames = static_cast<uint32_t>(seconds * rate);
+  std::string out = "RIFF";
+  _put_u32(out, 36 + frames * 2);
+  out += "WAVEfmt ";
+  _put_u32(out, 16);
+  _put_u16(out, 1);
+  _put_u16(out, 1);
+  _put_u32(out, rate);
+  _put_u32(out, rate * 2);
+  _put_u16(out, 2);
+  _put_u16(out, 16);
+  out += "data";
+  _put_u32(out, frames * 2);
+  for (uint32_t i = 0; i < frames; ++i) {
+    float s = 0.3f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / rate);
+    _put_u16(out, static_cast<uint16_t>(static_cast<int16_t>(s * 32767.0f)));
+  }
+  return out;
+}
+
+// Stand-ins for the game's assets, made once per test binary. The sounds last long enough to be
+// still playing when a test counts the playing sources right after the step that played them.
+struct AssetFolder {
+  std::string path;
+  ~AssetFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
+
+const std::string& _asset_source() {
+  static AssetFolder folder;
+  std::string& dir = folder.path;
+  if (!dir.empty()) return dir;
+  char pattern[] = "/tmp/zarnel-game-assets-XXXXXX";
+  dir = mkdtemp(pattern);
+  testing_support::Image sheet;
+  sheet.width = 128;
+  sheet.height = 128;
+  sheet.rgba.assign(128 * 128 * 4, 0xFF);
+  EXPECT_TRUE(testing_support::save_png(sheet, dir + "/snake128.png"));
+  write_file(dir + "/beat.wav", _tone_wav(880.0f, 2.0f));
+  write_file(dir + "/death.wav", _tone_wav(220.0f, 2.0f));
+  write_file(dir + "/music.wav", _tone_wav(440.0f, 1.0f));
+  std::string cmd = "oggenc -Q -o '" + dir + "/Feather Waltz.ogg' '" + dir + "/music.wav'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return dir;
+}
+
+// Xvfb starts over whenever its last client leaves, and a window opened during that reset fails
+// with "Unable to initialize SDL". One connection held for the whole test binary keeps the
+// server up between the games of consecutive tests.
+void _hold_display() {
+  static Display* held = nullptr;
+  for (int attempt = 0; !held && attempt < 100; ++attempt) {
+    held = XOpenDisplay(nullptr);
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(held, nullptr) << "no X display";
+}
+
+}  // namespace
+
+void GameTest::SetUp() {
+  _hold_display();
+  const std::string& assets = _asset_source();
+  testing_support::al_null_output();
+  scratch = std::make_unique<testing_support::ScratchDir>();
+  std::string cmd = "cp -r " + assets + " zarnel_assets";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  game = new Game();
+}
+
+void GameTest::TearDown() {
+  delete game;
+  game = nullptr;
+  scratch.reset();
+}
+
+void GameTest::frame(float now, std::initializer_list<zel::Input::Key> down) {
+  FrameInput input;
+  input.now = now;
+  for (zel::Input::Key key : down) input.went_down[key] = true;
+  game->update(input);
+}
+
+uint32_t GameTest::playingSamples() {
+  globals::audio->update();
+  return sound_stats()->playing_samples;
+}
+
+void GameTest::setBody(std::initializer_list<Cell> cells, int32_t dir) {
+  game->snake->body.assign(cells.begin(), cells.end());
+  game->snake->dir = dir;
+  game->snake->next_dir = dir;
+}
+
+void GameTest::setFood(int32_t x, int32_t y) {
+  game->board->food_x = x;
+  game->board->food_y = y;
+}
+
+std::vector<Cell> GameTest::body() const {
+  return std::vector<Cell>(game->snake->body.begin(), game->snake->body.end());
+}
+
+::testing::AssertionResult SameCells(const std::vector<Cell>& actual,
+                                     std::initializer_list<Cell> expected) {
+  std::string a, e;
+  for (const Cell& c : actual) a += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+  for (const Cell& c : expected) e += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
+  if (a == e) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "body " << a << ", expected " << e;
+}
