@@ -1,4 +1,6 @@
 // LZ77 with a 2048-byte window in the engine's own stream format (see utils.h).
+#include <cstring>
+
 #include "engine/memory.h"
 #include "engine/utils.h"
 
@@ -14,6 +16,13 @@ constexpr uint64_t kMaxOutputPerInputByte = kMaxMatch / 2;
 
 // The window is the 2048 bytes that end just before `pos`; offsets count forward from its start.
 uint32_t _window_start(uint32_t pos) { return pos > kWindowSize ? pos - kWindowSize : 0; }
+
+// The first start in [from, pos) whose byte equals data[pos], or pos if there is none.
+uint32_t _next_candidate(const uint8_t* data, uint32_t from, uint32_t pos) {
+  if (from >= pos) return pos;
+  const void* hit = std::memchr(data + from, data[pos], pos - from);
+  return hit ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - data) : pos;
+}
 
 // Fills out[0, n) from the groups after the header; false as soon as an item would read past
 // the stream, copy from bytes not produced yet, or write past n.
@@ -64,10 +73,11 @@ uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size) {
       uint32_t ws = _window_start(pos);
       uint32_t best_len = 0, best_start = 0;
       // First longest match: only a strictly longer run replaces the best, so among equal
-      // lengths the oldest start wins. A run may overlap the bytes it describes.
-      for (uint32_t s = ws; s < pos; ++s) {
-        if (data[s] != data[pos]) continue;
-        uint32_t len = 0;
+      // lengths the oldest start wins, and nothing after a run of the maximum length can. A run
+      // may overlap the bytes it describes.
+      for (uint32_t s = _next_candidate(data, ws, pos); s < pos && best_len < kMaxMatch;
+           s = _next_candidate(data, s + 1, pos)) {
+        uint32_t len = 1;
         while (len < kMaxMatch && pos + len < size && data[pos + len] == data[s + len]) ++len;
         if (len > best_len) {
           best_len = len;
