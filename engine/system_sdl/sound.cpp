@@ -1,0 +1,339 @@
+// Sound: one OpenAL device and context, eight shared sources, a pool of 64 samples and streams.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstring>
+
+#include "engine/memory.h"
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+#include "engine/wav.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace {
+
+// One stream buffer: 8192 signed 16-bit values, i.e. 4096 stereo or 8192 mono frames. Two of
+// them in a source's queue carry the music over a gap between updates of up to one buffer.
+constexpr uint32_t kStreamBufferBytes = 16384;
+constexpr int kStreamBufferValues = kStreamBufferBytes / 2;
+constexpr uint32_t kStreamBuffers = 2;
+
+struct SoundSlot {
+  bool stream;
+  int16_t* decode_buffer;  // stream: kStreamBufferBytes, tracked
+  stb_vorbis* decoder;     // stream: the open file
+  int32_t source;          // stream: index into `sources` it holds, or -1
+  int32_t channels;        // stream: 1 or 2
+  uint32_t sample_rate;    // stream
+  ALuint buffers[kStreamBuffers];  // sample: its buffer and 0; stream: the two it streams into
+  float volume;
+  bool used;
+  bool loop;
+};
+
+struct SoundState {
+  ALCdevice* audio_device;
+  ALCcontext* audio_context;
+  ALuint sources[SOUND_MAX_SOURCES];
+  SoundSlot sounds[SOUND_MAX_SOUNDS];
+  uint32_t sound_count;  // loads since sound_init; never decreases
+  SoundStats s_stats;
+};
+SoundState g_sound;
+
+ALenum _choose_sound_format(const WavData* wav) {
+  if (wav->channels == 1 && wav->bits_per_sample == 8) return AL_FORMAT_MONO8;
+  if (wav->channels == 1 && wav->bits_per_sample == 16) return AL_FORMAT_MONO16;
+  if (wav->channels == 2 && wav->bits_per_sample == 8) return AL_FORMAT_STEREO8;
+  if (wav->channels == 2 && wav->bits_per_sample == 16) return AL_FORMAT_STEREO16;
+  LOG_ERROR("Bad sound format");
+}
+
+// The lowest free record. Every load counts against the limit, freed or not.
+SoundHandle _take_record() {
+  SoundHandle handle = SOUND_MAX_SOUNDS;
+  for (SoundHandle i = 0; i < SOUND_MAX_SOUNDS; ++i) {
+    if (!g_sound.sounds[i].used) {
+      handle = i;
+      break;
+    }
+  }
+  ++g_sound.sound_count;
+  if (g_sound.sound_count > SOUND_MAX_LOADS || handle == SOUND_MAX_SOUNDS) {
+    LOG_ERROR("Sound pool overflow");
+  }
+  return handle;
+}
+
+// A handle that does not name a loaded sound is ignored rather than allowed to touch whatever
+// record or memory it happens to point at.
+SoundSlot* _loaded_slot(SoundHandle handle) {
+  if (handle >= SOUND_MAX_SOUNDS || !g_sound.sounds[handle].used) {
+    LOG_WARNING("Invalid sound handle %u", handle);
+    return nullptr;
+  }
+  return &g_sound.sounds[handle];
+}
+
+ALint _source_state(ALuint source) {
+  ALint state = AL_INITIAL;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+// Decodes the next piece of the stream into its decode buffer. At the end of the file the rest
+// of the buffer is silence and the decoder goes back to the start, so streams loop by
+// themselves.
+void _decode_piece(SoundSlot* slot) {
+  const int frames = stb_vorbis_get_samples_short_interleaved(
+      slot->decoder, slot->channels, slot->decode_buffer, kStreamBufferValues);
+  const int full = slot->channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
+  if (frames < full) {
+    stb_vorbis_seek_start(slot->decoder);
+    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (slot->channels == 2 ? 4 : 2);
+    std::memset(reinterpret_cast<uint8_t*>(slot->decode_buffer) + used_bytes, 0,
+                kStreamBufferBytes - used_bytes);
+  }
+}
+
+void _upload_piece(const SoundSlot* slot, ALuint buffer) {
+  alBufferData(buffer, slot->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+               slot->decode_buffer, kStreamBufferBytes, static_cast<ALsizei>(slot->sample_rate));
+}
+
+// Refills every buffer the stream's source has finished with, then restarts the source if it
+// ran dry because the refills came too late.
+void _feed_stream(SoundSlot* slot) {
+  const ALuint source = g_sound.sources[slot->source];
+  ALint processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  for (ALint i = 0; i < processed; ++i) {
+    _decode_piece(slot);
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    _upload_piece(slot, buffer);
+    alSourceQueueBuffers(source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) LOG_ERROR("Error while streaming");
+  }
+  if (_source_state(source) == AL_STOPPED) alSourcePlay(source);
+}
+
+// A source is free when nothing plays on it and no stream holds it (a held source that ran dry
+// is about to be restarted by its stream).
+int32_t _free_source() {
+  for (uint32_t i = 0; i < SOUND_MAX_SOURCES; ++i) {
+    if (_source_state(g_sound.sources[i]) == AL_PLAYING) continue;
+    bool held = false;
+    for (const SoundSlot& slot : g_sound.sounds) {
+      if (slot.used && slot.source == static_cast<int32_t>(i)) held = true;
+    }
+    if (!held) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void sound_init() {
+  g_sound.audio_device = alcOpenDevice(nullptr);
+  if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
+  g_sound.audio_context = alcCreateContext(g_sound.audio_device, nullptr);
+  if (!g_sound.audio_context) LOG_ERROR("Unable to create audio context");
+  alcMakeContextCurrent(g_sound.audio_context);
+
+  for (SoundSlot& slot : g_sound.sounds) {
+    slot.used = false;
+    slot.source = -1;
+  }
+  g_sound.sound_count = 0;
+
+  alGenSources(SOUND_MAX_SOURCES, g_sound.sources);
+  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to create sources");
+  const ALfloat zero[3] = {0.0f, 0.0f, 0.0f};
+  for (ALuint source : g_sound.sources) {
+    alSourcef(source, AL_PITCH, 1.0f);
+    alSourcef(source, AL_GAIN, 1.0f);
+    alSourcefv(source, AL_POSITION, zero);
+    alSourcefv(source, AL_VELOCITY, zero);
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+  }
+  const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};  // facing, then up
+  alListenerfv(AL_POSITION, zero);
+  alListenerfv(AL_VELOCITY, zero);
+  alListenerfv(AL_ORIENTATION, orientation);
+  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to set sources params");
+
+  g_sound.s_stats = SoundStats{};
+  LOG_INFO("Sound initialized");
+}
+
+void sound_close() {
+  alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
+  if (g_sound.audio_context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(g_sound.audio_context);
+    g_sound.audio_context = nullptr;
+  }
+  if (g_sound.audio_device) {
+    alcCloseDevice(g_sound.audio_device);
+    g_sound.audio_device = nullptr;
+  }
+  LOG_INFO("Sound closed");
+}
+
+SoundHandle sound_load_sample(const char* path) {
+  const SoundHandle handle = _take_record();
+  LOG_INFO("Loading sound from file %s", path);
+  WavData* wav = wav_load(path);
+
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to create sound buffer");
+  alBufferData(buffer, _choose_sound_format(wav), wav->data, static_cast<ALsizei>(wav->size),
+               static_cast<ALsizei>(wav->sample_rate));
+  wav_free(wav);
+
+  SoundSlot& slot = g_sound.sounds[handle];
+  slot.stream = false;
+  slot.source = -1;
+  slot.buffers[0] = buffer;
+  slot.buffers[1] = 0;
+  slot.volume = 1.0f;
+  slot.used = true;
+  slot.loop = false;
+  return handle;
+}
+
+SoundHandle sound_load_stream(const char* path) {
+  const SoundHandle handle = _take_record();
+  LOG_INFO("Loading sound stream %s", path);
+
+  char* file_path = path_to_resource(path);
+  int error = 0;
+  stb_vorbis* decoder = stb_vorbis_open_filename(file_path, &error, nullptr);
+  mem_free(file_path);
+  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
+
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+  // The buffers only come in mono and stereo; more channels would play as garbled stereo.
+  if (info.channels < 1 || info.channels > 2) {
+    stb_vorbis_close(decoder);
+    LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", info.channels, path);
+  }
+
+  SoundSlot& slot = g_sound.sounds[handle];
+  slot.decoder = decoder;
+  slot.channels = info.channels;
+  slot.sample_rate = info.sample_rate;
+  slot.decode_buffer = static_cast<int16_t*>(mem_alloc(kStreamBufferBytes, __FILE__, __LINE__));
+
+  alGenBuffers(kStreamBuffers, slot.buffers);
+  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to create sound buffer");
+  for (ALuint buffer : slot.buffers) {
+    _decode_piece(&slot);
+    _upload_piece(&slot, buffer);
+  }
+
+  slot.stream = true;
+  slot.source = -1;
+  slot.volume = 1.0f;
+  slot.used = true;
+  slot.loop = true;
+  return handle;
+}
+
+void sound_play(SoundHandle handle) {
+  SoundSlot* slot = _loaded_slot(handle);
+  if (!slot) return;
+
+  // Queueing the buffers a second time would play stale data and break the hand-over of
+  // processed buffers, so a stream that has its source is only restarted if it stopped.
+  if (slot->stream && slot->source >= 0) {
+    if (_source_state(g_sound.sources[slot->source]) != AL_PLAYING) _feed_stream(slot);
+    return;
+  }
+
+  const int32_t index = _free_source();
+  if (index < 0) {
+    LOG_INFO("Skipping sound");
+    return;
+  }
+  const ALuint source = g_sound.sources[index];
+  if (!slot->stream) {
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(slot->buffers[0]));
+    alSourcePlay(source);
+    return;
+  }
+  // A sample that finished on this source left its buffer attached, which makes the source
+  // static and refuses a queue: detach it first.
+  alSourcei(source, AL_BUFFER, 0);
+  alSourceQueueBuffers(source, kStreamBuffers, slot->buffers);
+  alSourcePlay(source);
+  slot->source = index;
+}
+
+void sound_update() {
+  SoundStats& stats = g_sound.s_stats;
+  stats = SoundStats{};
+  for (SoundSlot& slot : g_sound.sounds) {
+    if (!slot.used) continue;
+    if (!slot.stream) {
+      ++stats.samples;
+      for (ALuint source : g_sound.sources) {
+        if (_source_state(source) != AL_PLAYING) continue;
+        ALint buffer = 0;
+        alGetSourcei(source, AL_BUFFER, &buffer);
+        if (static_cast<ALuint>(buffer) == slot.buffers[0]) ++stats.playing_samples;
+      }
+      continue;
+    }
+    ++stats.streams;
+    if (slot.source < 0) continue;
+    ++stats.playing_streams;
+    _feed_stream(&slot);
+  }
+}
+
+void sound_free(SoundHandle handle) {
+  SoundSlot* slot = _loaded_slot(handle);
+  if (!slot) return;
+
+  if (slot->stream) {
+    if (slot->source >= 0) {
+      const ALuint source = g_sound.sources[slot->source];
+      if (_source_state(source) == AL_PLAYING) alSourceStop(source);
+      ALint processed = 0;
+      alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+      for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+      }
+      alSourcei(source, AL_BUFFER, 0);  // detaches whatever is still queued
+      slot->source = -1;
+    }
+    alDeleteBuffers(kStreamBuffers, slot->buffers);
+    if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to delete sound stream buffers");
+    mem_free(slot->decode_buffer);
+    slot->decode_buffer = nullptr;
+    stb_vorbis_close(slot->decoder);
+    slot->decoder = nullptr;
+    slot->used = false;
+    return;
+  }
+
+  // A buffer still attached to a source cannot be deleted: take it off every source first.
+  for (ALuint source : g_sound.sources) {
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    if (static_cast<ALuint>(buffer) != slot->buffers[0] && buffer != 0) continue;
+    if (_source_state(source) == AL_PLAYING) alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+  }
+  alDeleteBuffers(1, &slot->buffers[0]);
+  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to delete sound buffer");
+  slot->used = false;
+}
+
+const SoundStats* sound_stats() { return &g_sound.s_stats; }

@@ -1,0 +1,35 @@
+#include "sound_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/support.h"
+
+bool shell(const std::string& command) {
+  const int status = std::system((command + " 2>&1").c_str());
+  EXPECT_EQ(status, 0) << command;
+  return status == 0;
+}
+
+bool make_sound(const std::string& name, const std::string& format, const std::string& effects) {
+  return shell("sox -n " + format + " '" + name + "' " + effects);
+}
+
+bool make_ogg(const std::string& name, const std::string& format, const std::string& effects) {
+  const std::string wav = name + ".source.wav";
+  return make_sound(wav, format, effects) &&
+         shell("oggenc -Q -q 6 -o '" + name + "' '" + wav + "'");
+}
+
+std::vector<std::string> log_tail(const std::string& path, size_t count) {
+  std::vector<std::string> lines = testing_support::read_lines(path);
+  if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<long>(count));
+  return lines;
+}
+
+size_t count_lines(const std::string& path, const std::string& line) {
+  size_t n = 0;
+  for (const std::string& l : testing_support::read_lines(path)) n += l == line;
+  return n;
+}

@@ -1,0 +1,258 @@
+// Playback heard through OpenAL Soft's WAV writer: samples, looping streams, the source limit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+#include "sound_fixtures.h"
+#include "support/al_capture.h"
+#include "support/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Feeds the streams once per 16 ms frame for about `ms` milliseconds, like the game loop.
+void run_frames(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    sound_update();
+    wait_ms(16);
+  }
+}
+
+class SoundPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    capture_ = al_capture_start();
+    ASSERT_FALSE(capture_.empty());
+    ASSERT_TRUE(log_init("sound.log", LOG_LEVEL_INFO));
+  }
+  void TearDown() override { log_close(); }
+  // What the device played, read once sound_close has finished the file.
+  AudioClip heard() { return read_wav_clip(capture_); }
+
+  ScratchDir dir_;
+  std::string capture_;
+};
+
+TEST_F(SoundPlay, SampleIsHeardAsRecorded) {
+  struct Case {
+    const char* format;
+    const char* effects;
+  };
+  // Sweeps have a single sharp correlation peak; the stereo case has different sweeps on the
+  // two channels, so uploading it with the wrong layout or sample size would not match.
+  const Case cases[] = {
+      {"-r 44100 -b 16 -c 1", "synth 0.4 sine 300-3000 vol 0.5"},
+      {"-r 44100 -b 8 -c 2", "synth 0.4 sine 300-3000 sine 2500-400 vol 0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ASSERT_TRUE(make_sound("sample.wav", c.format, c.effects));
+    const std::vector<float> expected = read_wav_clip("sample.wav").mono();
+
+    sound_init();
+    const SoundHandle h = sound_load_sample("sample.wav");
+    sound_play(h);
+    wait_ms(900);
+    sound_free(h);
+    sound_close();
+
+    const AudioClip out = heard();
+    ASSERT_EQ(out.rate, kCaptureRate);
+    const std::vector<float> mono = out.mono();
+    const size_t onset = first_above(mono, 0.01f);
+    ASSERT_LT(onset, mono.size()) << "nothing was heard";
+    double score = 0;
+    const size_t at = find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+    EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
+    // Nothing before the sample and nothing after it.
+    EXPECT_LT(rms(mono, 0, at), 0.001);
+    EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
+  }
+}
+
+// Loops of a stream, as the player hears them: the decoded file, silence up to the end of the
+// buffer it ended in, then the file again from its first sample.
+struct LoopCase {
+  const char* format;
+  const char* effects;
+  size_t frames_per_buffer;
+  int play_ms;
+  size_t passes;  // whole passes the capture must hold
+};
+
+void expect_loops(const std::vector<float>& heard, const LoopCase& c) {
+  // An independent decoder (sox uses libvorbis) gives the reference.
+  ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
+  const std::vector<float> file = read_wav_clip("reference.wav").mono();
+  const size_t n = file.size();
+  // Every pass fills whole buffers: the last one is padded, and a file that ends exactly on a
+  // buffer boundary is followed by one buffer of silence.
+  const size_t period = (n / c.frames_per_buffer + 1) * c.frames_per_buffer;
+
+  const size_t onset = first_above(heard, 0.01f);
+  ASSERT_LT(onset, heard.size()) << "nothing was heard";
+  double score = 0;
+  const size_t start = find_clip(heard, file, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+  EXPECT_GT(score, 0.98) << "first pass does not sound like the file";
+  const double loud = rms(heard, start, start + n);
+  EXPECT_GT(loud, 0.05);
+  for (size_t k = 0; k < c.passes; ++k) {
+    SCOPED_TRACE("pass " + std::to_string(k));
+    const size_t at = start + k * period;
+    ASSERT_LE(at + period, heard.size()) << "capture too short";
+    // The pass begins exactly one period after the previous one...
+    const size_t found = find_clip(heard, file, at > 200 ? at - 200 : 0, at + 200, &score);
+    EXPECT_EQ(found, at);
+    EXPECT_GT(score, 0.98);
+    // ...and the rest of its last buffer is silence.
+    EXPECT_LT(rms(heard, at + n + 20, at + period - 20), loud / 100);
+  }
+}
+
+TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
+  const LoopCase cases[] = {
+      // About 10.8 buffers of stereo; a second sound_play while it plays must change nothing.
+      {"-r 44100 -b 16 -c 2", "synth 1.0 sine 200-2000 sine 2000-200 vol 0.5", 4096, 3300, 3},
+      // Shorter than one buffer of mono: every buffer holds the whole file and silence.
+      {"-r 44100 -b 16 -c 1", "synth 0.05 sine 600-4000 vol 0.5", 8192, 1200, 5},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    ASSERT_TRUE(make_ogg("music.ogg", c.format, c.effects));
+    sound_init();
+    const SoundHandle h = sound_load_stream("music.ogg");
+    sound_play(h);
+    run_frames(300);
+    sound_play(h);
+    run_frames(c.play_ms - 300);
+    sound_free(h);
+    sound_close();
+    const AudioClip out = heard();
+    if (c.frames_per_buffer == 4096) {
+      write_file(binary_dir() + "/tests/sound/stream_loop_capture.wav", read_file(capture_));
+    }
+    expect_loops(out.mono(), c);
+  }
+}
+
+// Spans of at least `min_ms` where the 10 ms loudness is above (or, for quiet, below) a level.
+std::vector<std::pair<size_t, size_t>> runs_ms(const std::vector<float>& heard, bool loud_runs) {
+  const size_t window = kCaptureRate / 100;
+  std::vector<std::pair<size_t, size_t>> runs;  // (start ms, length ms)
+  for (size_t w = 0; (w + 1) * window <= heard.size(); ++w) {
+    const bool loud = rms(heard, w * window, (w + 1) * window) > 0.05;
+    if (loud != loud_runs) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == w * 10) {
+      runs.back().second += 10;
+    } else {
+      runs.emplace_back(w * 10, 10);
+    }
+  }
+  return runs;
+}
+
+// Two buffers of stereo at 44100 Hz last 186 ms. Without updates for longer, the source runs
+// dry and stops; the next update (or a sound_play) refills and restarts it.
+TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
+  ASSERT_TRUE(make_ogg("music.ogg", "-r 44100 -b 16 -c 2", "synth 5 sine 500 vol 0.3"));
+  sound_init();
+  const SoundHandle h = sound_load_stream("music.ogg");
+  sound_play(h);
+  run_frames(500);
+  wait_ms(700);  // starved
+  run_frames(500);
+  wait_ms(700);  // starved again, then restarted by playing it
+  sound_play(h);
+  run_frames(500);
+  sound_free(h);
+  sound_close();
+
+  const std::vector<float> mono = heard().mono();
+  std::vector<std::pair<size_t, size_t>> loud;
+  for (const auto& run : runs_ms(mono, true)) {
+    if (run.second >= 200) loud.push_back(run);
+  }
+  ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
+  for (size_t i = 0; i + 1 < loud.size(); ++i) {
+    const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
+    // 700 ms without feeding minus the ~186 ms still queued.
+    EXPECT_GT(gap, 300u);
+    EXPECT_LT(gap, 700u);
+  }
+}
+
+// Eight sources in all: the ninth sound is dropped with "Skipping sound"; a stream keeps its
+// source for good, even while it has run dry. The log is read at the end: markers between the
+// steps show after which step each "Skipping sound" came.
+TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
+  ASSERT_TRUE(make_sound("tone.wav", "-r 44100 -b 16 -c 1", "synth 0.6 sine 440 vol 0.05"));
+  ASSERT_TRUE(make_ogg("music.ogg", "-r 44100 -b 16 -c 2", "synth 4 sine 300 vol 0.05"));
+  sound_init();
+  const SoundHandle s = sound_load_sample("tone.wav");
+  for (int i = 0; i < 8; ++i) sound_play(s);
+  LOG_INFO("mark: eight samples");
+  sound_update();
+  EXPECT_EQ(sound_stats()->samples, 1u);
+  EXPECT_EQ(sound_stats()->playing_samples, 8u);
+  sound_play(s);
+  LOG_INFO("mark: ninth sample");
+  sound_update();
+  EXPECT_EQ(sound_stats()->playing_samples, 8u);
+
+  wait_ms(900);  // all eight have finished: their sources are free again
+  sound_update();
+  EXPECT_EQ(sound_stats()->playing_samples, 0u);
+  sound_play(s);
+  LOG_INFO("mark: after they ended");
+  wait_ms(900);
+
+  // The stream takes a source a sample has just used.
+  const SoundHandle m = sound_load_stream("music.ogg");
+  sound_play(m);
+  for (int i = 0; i < 8; ++i) sound_play(s);
+  LOG_INFO("mark: stream and eight samples");
+  sound_update();
+  EXPECT_EQ(sound_stats()->streams, 1u);
+  EXPECT_EQ(sound_stats()->playing_streams, 1u);
+  EXPECT_EQ(sound_stats()->playing_samples, 7u);
+
+  wait_ms(900);  // no updates: the samples end and the stream runs dry, yet keeps its source
+  for (int i = 0; i < 8; ++i) sound_play(s);
+  LOG_INFO("mark: dry stream and eight samples");
+  sound_update();
+  EXPECT_EQ(sound_stats()->playing_streams, 1u);
+  EXPECT_EQ(sound_stats()->playing_samples, 7u);
+
+  sound_free(m);
+  sound_free(s);
+  sound_update();
+  EXPECT_EQ(sound_stats()->streams + sound_stats()->samples, 0u);
+  sound_close();
+  log_close();
+
+  std::vector<std::string> steps;
+  for (const std::string& line : read_lines("sound.log")) {
+    if (line.find("mark: ") != std::string::npos || line.find("Skipping") != std::string::npos) {
+      steps.push_back(line);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "INFO: mark: eight samples",
+                       "INFO: Skipping sound",
+                       "INFO: mark: ninth sample",
+                       "INFO: mark: after they ended",
+                       "INFO: Skipping sound",
+                       "INFO: mark: stream and eight samples",
+                       "INFO: Skipping sound",
+                       "INFO: mark: dry stream and eight samples",
+                   }));
+}
+
+}  // namespace

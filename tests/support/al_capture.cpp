@@ -1,0 +1,191 @@
+#include "support/al_capture.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "support/support.h"
+
+namespace testing_support {
+
+namespace {
+
+// The configuration folder of this process; removed when the process that made it ends (a
+// forked child leaving through exit() must not take it away from its parent).
+struct CaptureDir {
+  std::string path;
+  pid_t owner = 0;
+  ~CaptureDir() {
+    if (!path.empty() && owner == getpid()) {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  }
+};
+CaptureDir g_capture;
+std::string g_capture_file;
+
+// Writes the configuration once per process: the first caller decides the backend.
+void _configure(bool to_wave_file) {
+  if (!g_capture.path.empty()) return;
+  char name[] = "/tmp/zarnel-al-XXXXXX";
+  if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
+  g_capture.path = name;
+  g_capture.owner = getpid();
+  std::string conf = "[general]\n";
+  conf += std::string("drivers = ") + (to_wave_file ? "wave" : "null") + "\n";
+  conf += "frequency = " + std::to_string(kCaptureRate) + "\n";
+  conf += "channels = stereo\n";
+  conf += "sample-type = int16\n";
+  conf += "stereo-mode = speakers\n";
+  conf += "hrtf = false\n";
+  conf += "dither = false\n";
+  conf += "output-limiter = false\n";
+  if (to_wave_file) {
+    g_capture_file = g_capture.path + "/out.wav";
+    conf += "\n[wave]\nfile = " + g_capture_file + "\n";
+  }
+  const std::string conf_path = g_capture.path + "/alsoft.conf";
+  write_file(conf_path, conf);
+  setenv("ALSOFT_CONF", conf_path.c_str(), 1);
+  // Keep a user's own driver choice and chatter out of the way.
+  unsetenv("ALSOFT_DRIVERS");
+  setenv("ALSOFT_LOGLEVEL", "0", 1);
+}
+
+uint32_t _u32(const std::string& b, size_t at) {
+  if (at + 4 > b.size()) throw std::runtime_error("short WAV file");
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+uint16_t _u16(const std::string& b, size_t at) {
+  if (at + 2 > b.size()) throw std::runtime_error("short WAV file");
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
+                               static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+}  // namespace
+
+std::string al_capture_start() {
+  _configure(true);
+  return g_capture_file;
+}
+
+void al_null_output() { _configure(false); }
+
+std::vector<float> AudioClip::mono() const {
+  std::vector<float> out(frames());
+  for (size_t f = 0; f < out.size(); ++f) {
+    float sum = 0;
+    for (uint32_t c = 0; c < channels; ++c) sum += samples[f * channels + c];
+    out[f] = sum / static_cast<float>(channels);
+  }
+  return out;
+}
+
+AudioClip read_wav_clip(const std::string& path) {
+  const std::string b = read_file(path);
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
+    throw std::runtime_error("not a WAV file: " + path);
+  }
+  AudioClip clip;
+  uint16_t tag = 0;
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const std::string id = b.substr(at, 4);
+    const uint32_t size = _u32(b, at + 4);
+    const size_t body = at + 8;
+    if (id == "fmt ") {
+      tag = _u16(b, body);
+      clip.channels = _u16(b, body + 2);
+      clip.rate = _u32(b, body + 4);
+      clip.bits = _u16(b, body + 14);
+      if (tag == 0xFFFE) tag = _u16(b, body + 24);  // extensible: the sub-format's first word
+    } else if (id == "data") {
+      size_t end = body + size;
+      if (size == 0 || end > b.size()) end = b.size();
+      if (clip.channels == 0 || clip.bits == 0) throw std::runtime_error("data before fmt");
+      const size_t width = clip.bits / 8;
+      const size_t count = (end - body) / width / clip.channels * clip.channels;
+      clip.samples.resize(count);
+      for (size_t i = 0; i < count; ++i) {
+        const size_t p = body + i * width;
+        float v = 0;
+        if (tag == 3 && clip.bits == 32) {
+          const uint32_t bits = _u32(b, p);
+          std::memcpy(&v, &bits, 4);
+        } else if (clip.bits == 8) {
+          v = (static_cast<uint8_t>(b[p]) - 128) / 128.0f;
+        } else if (clip.bits == 16) {
+          v = static_cast<int16_t>(_u16(b, p)) / 32768.0f;
+        } else if (clip.bits == 24) {
+          int32_t s = static_cast<int32_t>(_u16(b, p) | static_cast<uint8_t>(b[p + 2]) << 16);
+          if (s & 0x800000) s -= 0x1000000;
+          v = s / 8388608.0f;
+        } else if (clip.bits == 32) {
+          v = static_cast<float>(static_cast<int32_t>(_u32(b, p)) / 2147483648.0);
+        } else {
+          throw std::runtime_error("unsupported sample size");
+        }
+        clip.samples[i] = v;
+      }
+      return clip;
+    }
+    at = body + size + (size & 1);
+  }
+  throw std::runtime_error("no data chunk in " + path);
+}
+
+double correlation_at(const std::vector<float>& hay, size_t offset,
+                      const std::vector<float>& needle) {
+  if (offset + needle.size() > hay.size()) return 0;
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < needle.size(); ++i) {
+    const double a = hay[offset + i], n = needle[i];
+    ab += a * n;
+    aa += a * a;
+    bb += n * n;
+  }
+  if (aa <= 0 || bb <= 0) return 0;
+  return ab / std::sqrt(aa * bb);
+}
+
+size_t find_clip(const std::vector<float>& hay, const std::vector<float>& needle, size_t from,
+                 size_t to, double* score) {
+  size_t best_at = from;
+  double best = -2;
+  for (size_t at = from; at <= to && at + needle.size() <= hay.size(); ++at) {
+    const double c = correlation_at(hay, at, needle);
+    if (c > best) {
+      best = c;
+      best_at = at;
+    }
+  }
+  if (score) *score = best < -1 ? 0 : best;
+  return best_at;
+}
+
+double rms(const std::vector<float>& hay, size_t begin, size_t end) {
+  if (end > hay.size()) end = hay.size();
+  if (begin >= end) return 0;
+  double sum = 0;
+  for (size_t i = begin; i < end; ++i) sum += static_cast<double>(hay[i]) * hay[i];
+  return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+size_t first_above(const std::vector<float>& hay, float threshold, size_t from) {
+  for (size_t i = from; i < hay.size(); ++i) {
+    if (std::fabs(hay[i]) > threshold) return i;
+  }
+  return hay.size();
+}
+
+}  // namespace testing_support
