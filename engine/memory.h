@@ -35,7 +35,9 @@ void* mem_alloc(uint32_t size, const char* file, uint32_t line);
 // count × size zero bytes; null (and nothing recorded) when the 32-bit product overflows.
 void* mem_calloc(uint32_t count, uint32_t size, const char* file, uint32_t line);
 // Resizes a tracked block; the record moves to the new block and the new call site. A null
-// pointer allocates; a pointer without a record is left alone and null is returned.
+// pointer allocates; a pointer without a record is left alone and null is returned. Size 0
+// keeps a live block of size 0; if the heap refuses, the old block stays tracked and null is
+// returned.
 void* mem_realloc(void* ptr, uint32_t size, const char* file, uint32_t line);
 // Releases a tracked block. A pointer without a record (null included) is ignored.
 void mem_free(void* ptr);
