@@ -96,11 +96,12 @@ bool write_death_wav(const std::string& path) {
     phase += 2.0 * kPi * f / kRate;
     // A soft square: odd harmonics, the upper ones fading as the pitch falls.
     double bright = 0.4 + 0.6 * det_exp(-t * 2.0);
-    double tone = det_sin(phase) + bright * (det_sin(3.0 * phase) / 3.0 +
-                                             det_sin(5.0 * phase) / 5.0 * bright +
-                                             det_sin(7.0 * phase) / 7.0 * bright * bright);
+    double tone = det_sin(phase) +
+                  bright * (det_sin(3.0 * phase) / 3.0 + det_sin(5.0 * phase) / 5.0 * bright +
+                            det_sin(7.0 * phase) / 7.0 * bright * bright);
     lp += (noise.signed_unit() - lp) * 0.02;  // low rumble
-    double env = (1.0 - det_exp(-t * 400.0)) * (1.0 - t) * (1.0 - t) * (0.6 + 0.4 * det_exp(-t * 3));
+    double env =
+        (1.0 - det_exp(-t * 400.0)) * (1.0 - t) * (1.0 - t) * (0.6 + 0.4 * det_exp(-t * 3));
     s[i] = (tone + 2.5 * lp * det_exp(-t * 2.5)) * env;
   }
   normalize(s, 0.8);

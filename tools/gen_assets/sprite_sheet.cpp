@@ -37,8 +37,8 @@ namespace {
 
 constexpr int kSheet = 128;
 constexpr int kCell = 24;
-constexpr int kSuper = 4;            // supersamples per pixel side for smooth edges
-constexpr double kHalfWidth = 7.0;   // half the body's width in pixels
+constexpr int kSuper = 4;           // supersamples per pixel side for smooth edges
+constexpr double kHalfWidth = 7.0;  // half the body's width in pixels
 constexpr int kTitleTop = 54;
 constexpr int kTitleHeight = 42;
 
@@ -320,8 +320,8 @@ Px food_piece(double x, double y) {
   out = over(with_alpha(rgb(0, 0, 0), 0.35 * clamp01(-sh / 1.5)), out);
 
   // The apple: two overlapping discs for the notch at the top, lit from the top left.
-  double d = smin(ellipse_sdf(x - 9.4, y - 13.6, 6.9, 6.9), ellipse_sdf(x - 14.6, y - 13.6, 6.9, 6.9),
-                  1.2);
+  double d = smin(ellipse_sdf(x - 9.4, y - 13.6, 6.9, 6.9),
+                  ellipse_sdf(x - 14.6, y - 13.6, 6.9, 6.9), 1.2);
   double cov = coverage(d);
   if (cov > 0.0) {
     double nx = (x - 12.0) / 8.4, ny = (y - 13.4) / 8.0;

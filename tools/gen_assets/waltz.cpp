@@ -106,17 +106,41 @@ const char* const kProgression[kBars] = {
 
 const std::vector<std::string> kMelody = {
     // A
-    "B4:1 D5:1 G5:1", "G5:2 F#5:0.5 E5:0.5", "E5:2 C5:1", "D5:2 C5:1",
-    "B4:1 D5:1 G5:1", "B5:2 A5:0.5 G5:0.5", "G5:1 E5:1 C#5:1", "D5:2 A4:1",
+    "B4:1 D5:1 G5:1",
+    "G5:2 F#5:0.5 E5:0.5",
+    "E5:2 C5:1",
+    "D5:2 C5:1",
+    "B4:1 D5:1 G5:1",
+    "B5:2 A5:0.5 G5:0.5",
+    "G5:1 E5:1 C#5:1",
+    "D5:2 A4:1",
     // A'
-    "B4:1 D5:1 G5:1", "G5:2 F#5:0.5 E5:0.5", "E5:1 A5:1 G5:1", "F#5:2 D5:1",
-    "D5:1 F#5:1 B5:1", "B5:2 G#5:1", "A5:1 E5:1 C5:1", "A4:1 C5:1 D5:1",
+    "B4:1 D5:1 G5:1",
+    "G5:2 F#5:0.5 E5:0.5",
+    "E5:1 A5:1 G5:1",
+    "F#5:2 D5:1",
+    "D5:1 F#5:1 B5:1",
+    "B5:2 G#5:1",
+    "A5:1 E5:1 C5:1",
+    "A4:1 C5:1 D5:1",
     // B
-    "E5:3", "G5:1 E5:1 C5:1", "D5:3", "B4:1 D5:1 G5:1",
-    "A5:2 G5:1", "E5:1 C#5:1 A4:1", "D5:1 F#5:1 A5:1", "F#5:1 E5:1 D5:1",
+    "E5:3",
+    "G5:1 E5:1 C5:1",
+    "D5:3",
+    "B4:1 D5:1 G5:1",
+    "A5:2 G5:1",
+    "E5:1 C#5:1 A4:1",
+    "D5:1 F#5:1 A5:1",
+    "F#5:1 E5:1 D5:1",
     // A'', ending on the dominant; C5 steps down to B4 at the top of the loop
-    "B4:1 D5:1 G5:1", "G5:2 F#5:0.5 E5:0.5", "E5:2 C5:1", "D5:1 F#5:1 A5:1",
-    "B5:2 G5:1", "E5:2 C5:1", "A4:1 D5:1 F#5:1", "A5:1 F#5:0.5 D5:0.5 C5:1",
+    "B4:1 D5:1 G5:1",
+    "G5:2 F#5:0.5 E5:0.5",
+    "E5:2 C5:1",
+    "D5:1 F#5:1 A5:1",
+    "B5:2 G5:1",
+    "E5:2 C5:1",
+    "A4:1 D5:1 F#5:1",
+    "A5:1 F#5:0.5 D5:0.5 C5:1",
 };
 
 // Equal-power pan: 0 left, 1 right.
@@ -319,7 +343,8 @@ void render(std::vector<float>& left, std::vector<float>& right) {
     r[k] += dry.r[j] + wet * wr[j];
   }
   double peak = 0.0;
-  for (int i = 0; i < kLoop; ++i) peak = std::fmax(peak, std::fmax(std::fabs(l[i]), std::fabs(r[i])));
+  for (int i = 0; i < kLoop; ++i)
+    peak = std::fmax(peak, std::fmax(std::fabs(l[i]), std::fabs(r[i])));
   double gain = peak > 0.0 ? 0.85 / peak : 0.0;
   left.resize(kLoop);
   right.resize(kLoop);
