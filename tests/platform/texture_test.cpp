@@ -1,0 +1,254 @@
+// The texture pool: sharing by path, reference counts, slot reuse, the load limit, image sizes
+// and kinds, and the fatal errors (each in a child process with its own window).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+#include "png_fixtures.h"
+#include "support/pixels.h"
+#include "support/support.h"
+#include "support/x_input.h"
+
+using platform_test::make_png;
+using platform_test::make_solid_png;
+using platform_test::png_kind;
+using platform_test::Rgba;
+using testing_support::FrameCapture;
+using testing_support::Image;
+using testing_support::read_lines;
+using testing_support::run_in_child;
+using testing_support::ScratchDir;
+
+namespace {
+
+// Windows open and close many times in this process: keep Xvfb from resetting in between.
+[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
+
+constexpr uint32_t kWindow = 128;
+constexpr Rgba kWhite = 0xFFFFFFFF;
+
+size_t CountLine(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(log_init("texture.log", LOG_LEVEL_INFO));
+    video_init_ex(kWindow, kWindow, kWindow, kWindow, "platform texture test", false);
+  }
+  void TearDown() override {
+    video_close();
+    log_close();
+  }
+  // Draws the texture at 1:1 with its top-left at (x, y).
+  void DrawAt(TexHandle tex, float x, float y) {
+    RectF dest{x, y, 0, 0};
+    video_draw_rect(tex, 0, nullptr, &dest, kWhite);
+  }
+
+  ScratchDir scratch_;
+  FrameCapture capture_;
+};
+
+TEST_F(TextureTest, SharedByPathCountedAndSlotsReused) {
+  make_solid_png("a.png", 4, 4, 0xFF0000FF);
+  make_solid_png("b.png", 4, 4, 0xFF00FF00);
+  make_solid_png("c.png", 4, 4, 0xFFFF0000);
+
+  const TexHandle a = tex_load("a.png");
+  EXPECT_EQ(a, 0u);  // first load after video_init_ex
+  EXPECT_EQ(tex_load("a.png"), a);
+  const TexHandle a_other = tex_load("./a.png");  // same file, another string
+  EXPECT_NE(a_other, a);
+  const TexHandle b = tex_load("b.png");
+  EXPECT_EQ(b, 2u);
+
+  // The first free keeps the shared texture alive and drawable.
+  tex_free(a);
+  DrawAt(a, 10, 10);
+  video_present();
+  EXPECT_EQ(capture_.last().rgb(11, 11), 0x0000FFu);
+  EXPECT_EQ(video_stats()->texture_loads, 3u);
+
+  // The second free releases slot 0; the next fresh load takes it, and the count goes on.
+  tex_free(a);
+  const TexHandle c = tex_load("c.png");
+  EXPECT_EQ(c, 0u);
+  EXPECT_EQ(tex_load("a.png"), 3u);  // a fresh load again: the lowest free slot is 3
+  DrawAt(c, 10, 10);
+  video_present();
+  EXPECT_EQ(capture_.last().rgb(11, 11), 0xFF0000u);
+  EXPECT_EQ(video_stats()->texture_loads, 5u);
+  for (TexHandle h : {a_other, b, c, 3u}) tex_free(h);
+
+  // One line per fresh load: the shared load logged nothing.
+  log_close();
+  const auto lines = read_lines("texture.log");
+  EXPECT_EQ(CountLine(lines, "INFO: Loading texture from file a.png"), 2u);
+  EXPECT_EQ(CountLine(lines, "INFO: Loading texture from file ./a.png"), 1u);
+  log_init("texture_end.log", LOG_LEVEL_INFO);
+}
+
+TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
+  make_solid_png("wide.png", 64, 1, 0xFF336699);
+  make_solid_png("dot.png", 1, 1, 0xFF00FF00);
+  uint32_t w = 0, h = 0;
+  const TexHandle wide = tex_load("wide.png");
+  tex_size(wide, &w, &h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 1u);
+  const TexHandle dot = tex_load("dot.png");
+  tex_size(dot, &w, &h);
+  EXPECT_EQ(w, 1u);
+  EXPECT_EQ(h, 1u);
+
+  // Four pixels per image, drawn at 1:1 over black. Grey with alpha blends with the source
+  // alpha, so the expected screen colour is the grey times alpha / 255.
+  const std::vector<Rgba> colors = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF3264C8,
+                                    0xFF1E140A, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
+  const std::vector<Rgba> greys = {0xFF000000, 0x80404040, 0xFF808080, 0x00FFFFFF,
+                                   0xFF0A0A0A, 0x40C8C8C8, 0xFF1E1E1E, 0xFF282828};
+  struct Kind {
+    const char* file;
+    const char* option;
+    const std::vector<Rgba>* pixels;
+    int bit_depth, color_type;
+  };
+  const Kind kinds[] = {
+      {"palette.png", "PNG8:", &colors, 8, 3},
+      {"rgb.png", "PNG24:", &colors, 8, 2},
+      {"rgb16.png", "-depth 16 PNG48:", &colors, 16, 2},
+      {"grey_alpha.png", "-define png:color-type=4 PNG:", &greys, 8, 4},
+  };
+  std::vector<TexHandle> handles;
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    const Kind& k = kinds[i];
+    make_png(k.file, 4, 2, *k.pixels, k.option);
+    EXPECT_EQ(png_kind(k.file).bit_depth, k.bit_depth) << k.file;
+    EXPECT_EQ(png_kind(k.file).color_type, k.color_type) << k.file;
+    handles.push_back(tex_load(k.file));
+    DrawAt(handles.back(), 10, 10 + 10 * static_cast<float>(i));
+  }
+  DrawAt(wide, 10, 60);
+  DrawAt(dot, 80, 60);
+  video_present();
+
+  const Image& img = capture_.last();
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    for (uint32_t p = 0; p < 8; ++p) {
+      const Rgba c = (*kinds[i].pixels)[p];
+      const uint32_t alpha = c >> 24;
+      Rgba expected = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = (c >> shift) & 0xFF;
+        expected |= ((channel * alpha + 127) / 255) << shift;
+      }
+      const uint32_t x = 10 + p % 4, y = 10 + 10 * static_cast<uint32_t>(i) + p / 4;
+      const uint32_t got = img.rgb(x, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int diff = static_cast<int>((got >> shift) & 0xFF) -
+                         static_cast<int>((expected >> shift) & 0xFF);
+        EXPECT_LE(std::abs(diff), 2) << kinds[i].file << " pixel " << p << ": got " << std::hex
+                                     << got << " expected " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(img.rgb(10, 60), 0x336699u);
+  EXPECT_EQ(img.rgb(73, 60), 0x336699u);
+  EXPECT_EQ(img.rgb(74, 60), 0u);
+  EXPECT_EQ(img.rgb(10, 61), 0u);
+  EXPECT_EQ(img.rgb(80, 60), 0x00FF00u);
+  EXPECT_EQ(img.rgb(81, 60), 0u);
+
+  for (TexHandle handle : handles) tex_free(handle);
+  tex_free(wide);
+  tex_free(dot);
+}
+
+// Runs `body` in a child with a log and a window; returns the child's result and log lines.
+struct FatalRun {
+  testing_support::ChildResult result;
+  std::vector<std::string> log;
+};
+
+FatalRun RunFatal(const std::function<void()>& body) {
+  FatalRun run;
+  run.result = run_in_child([&] {
+    log_init("fatal.log", LOG_LEVEL_INFO);
+    video_init_ex(64, 64, 64, 64, "platform texture fatal test", false);
+    body();
+    std::fflush(stdout);
+  });
+  run.log = read_lines("fatal.log");
+  return run;
+}
+
+void ExpectFatal(const FatalRun& run, const std::string& error) {
+  EXPECT_TRUE(run.result.exited);
+  EXPECT_EQ(run.result.status, 1);
+  ASSERT_GE(run.log.size(), 2u);
+  EXPECT_EQ(run.log[run.log.size() - 2], error);
+  EXPECT_EQ(run.log.back(), "INFO: Log closed");
+}
+
+TEST(TextureFatal, SixtyFifthFreshLoadOverflowsEvenAfterFrees) {
+  ScratchDir scratch;
+  make_solid_png("keep.png", 2, 2, kWhite);
+  make_solid_png("a.png", 2, 2, kWhite);
+  const FatalRun run = RunFatal([] {
+    const TexHandle keep = tex_load("keep.png");
+    for (int i = 0; i < 63; ++i) tex_free(tex_load("a.png"));  // loads 2 to 64
+    std::puts("64 loads done");
+    // A path still in the pool only gains a reference.
+    if (tex_load("keep.png") == keep) std::puts("shared after 64");
+    std::fflush(stdout);
+    tex_load("a.png");
+  });
+  EXPECT_NE(run.result.out.find("64 loads done"), std::string::npos);
+  EXPECT_NE(run.result.out.find("shared after 64"), std::string::npos);
+  ExpectFatal(run, "ERROR: Texture pool overflow");
+  EXPECT_EQ(CountLine(run.log, "INFO: Loading texture from file a.png"), 64u);
+}
+
+TEST(TextureFatal, BadImagesEndTheProcess) {
+  ScratchDir scratch;
+  make_solid_png("odd.png", 100, 64, kWhite);
+  make_solid_png("tall.png", 64, 3, kWhite);
+  testing_support::write_file("garbage.png", "this is not an image at all");
+  testing_support::write_file("empty.png", "");
+  struct Case {
+    const char* path;
+    std::string error;  // whole line, or its start when `prefix`
+    bool prefix;
+  };
+  const Case cases[] = {
+      {"odd.png", "ERROR: Texture dimensions is not power of 2", false},
+      {"tall.png", "ERROR: Texture dimensions is not power of 2", false},
+      {"garbage.png", "ERROR: Unable to decode image garbage.png: ", true},
+      {"empty.png", "ERROR: Unable to decode image empty.png: ", true},
+      {"missing.png", "ERROR: Unable to open file missing.png", false},
+  };
+  for (const Case& c : cases) {
+    const FatalRun run = RunFatal([&] { tex_load(c.path); });
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(run.result.exited);
+    EXPECT_EQ(run.result.status, 1);
+    ASSERT_GE(run.log.size(), 2u);
+    const std::string& line = run.log[run.log.size() - 2];
+    if (c.prefix) {
+      EXPECT_EQ(line.rfind(c.error, 0), 0u) << line;
+      EXPECT_GT(line.size(), c.error.size()) << "the decoder's reason is missing";
+    } else {
+      EXPECT_EQ(line, c.error);
+    }
+    EXPECT_EQ(run.log.back(), "INFO: Log closed");
+  }
+}
+
+}  // namespace

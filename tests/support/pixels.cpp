@@ -1,0 +1,118 @@
+#include "support/pixels.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace testing_support {
+
+namespace {
+
+struct CaptureState {
+  bool active = false;
+  uint32_t swaps = 0;
+  Image last;
+};
+CaptureState capture;
+
+}  // namespace
+
+uint32_t Image::at(uint32_t x, uint32_t y) const {
+  if (x >= width || y >= height) return 0;
+  const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+Image read_back_buffer() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  Image image;
+  image.width = static_cast<uint32_t>(viewport[2]);
+  image.height = static_cast<uint32_t>(viewport[3]);
+  std::vector<uint8_t> bottom_up(static_cast<size_t>(image.width) * image.height * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  // OpenGL counts rows from the bottom; windows and tests count from the top.
+  image.rgba.resize(bottom_up.size());
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    std::copy(bottom_up.begin() + (image.height - 1 - y) * row,
+              bottom_up.begin() + (image.height - y) * row, image.rgba.begin() + y * row);
+  }
+  return image;
+}
+
+FrameCapture::FrameCapture() {
+  capture.active = true;
+  capture.swaps = 0;
+  capture.last = Image();
+}
+
+FrameCapture::~FrameCapture() { capture.active = false; }
+
+const Image& FrameCapture::last() const { return capture.last; }
+
+uint32_t FrameCapture::swaps() const { return capture.swaps; }
+
+bool save_png(const Image& image, const std::string& path) {
+  if (image.width == 0 || image.height == 0) return false;
+  return stbi_write_png(path.c_str(), static_cast<int>(image.width),
+                        static_cast<int>(image.height), 4, image.rgba.data(),
+                        static_cast<int>(image.width * 4)) != 0;
+}
+
+bool screenshot_png(const std::string& path) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XImage* ximage = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  bool ok = false;
+  if (ximage) {
+    Image image;
+    image.width = static_cast<uint32_t>(attributes.width);
+    image.height = static_cast<uint32_t>(attributes.height);
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t x = 0; x < image.width; ++x) {
+        const unsigned long p = XGetPixel(ximage, static_cast<int>(x), static_cast<int>(y));
+        uint8_t* out = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        out[0] = static_cast<uint8_t>((p & ximage->red_mask) >> 16);
+        out[1] = static_cast<uint8_t>((p & ximage->green_mask) >> 8);
+        out[2] = static_cast<uint8_t>(p & ximage->blue_mask);
+        out[3] = 255;
+      }
+    }
+    XDestroyImage(ximage);
+    ok = save_png(image, path);
+  }
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace testing_support
+
+// Wraps SDL's buffer swap for every test binary that links this file: the engine's
+// video_present calls it, so the back buffer can be read while it still holds the frame.
+extern "C" void SDL_GL_SwapBuffers(void) {
+  using SwapFn = void (*)(void);
+  static SwapFn real_swap = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers"));
+  if (testing_support::capture.active) {
+    testing_support::capture.last = testing_support::read_back_buffer();
+    testing_support::capture.swaps += 1;
+  }
+  if (real_swap) real_swap();
+}

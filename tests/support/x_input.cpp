@@ -1,0 +1,106 @@
+#include "support/x_input.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+
+namespace testing_support {
+
+namespace {
+
+// Depth-first search of the window tree for a window named `caption`.
+Window _find_named(Display* display, Window root, const std::string& caption) {
+  char* name = nullptr;
+  if (XFetchName(display, root, &name) && name != nullptr) {
+    const bool match = caption == name;
+    XFree(name);
+    if (match) return root;
+  }
+  Window root_return, parent_return;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root_return, &parent_return, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    found = _find_named(display, children[i], caption);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+XInput::XInput() { display_ = XOpenDisplay(nullptr); }
+
+XInput::~XInput() {
+  if (display_) XCloseDisplay(display_);
+}
+
+bool XInput::find_window(const std::string& caption) {
+  if (!display_) return false;
+  window_ = _find_named(display_, DefaultRootWindow(display_), caption);
+  if (window_ == 0) return false;
+  // Without a window manager nobody hands out the focus: take it directly.
+  XRaiseWindow(display_, window_);
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  sync();
+  return true;
+}
+
+void XInput::key_press(unsigned long keysym) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+  sync();
+}
+
+void XInput::key_release(unsigned long keysym) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+  sync();
+}
+
+void XInput::pointer_move(int x, int y) {
+  int root_x = x, root_y = y;
+  Window child;
+  if (window_ != 0) {
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &root_x, &root_y,
+                          &child);
+  }
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+  sync();
+}
+
+void XInput::button_press(unsigned int button) {
+  XTestFakeButtonEvent(display_, button, True, CurrentTime);
+  sync();
+}
+
+void XInput::button_release(unsigned int button) {
+  XTestFakeButtonEvent(display_, button, False, CurrentTime);
+  sync();
+}
+
+void XInput::close_window() {
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  sync();
+}
+
+bool keep_x_server_alive() {
+  static Display* held = XOpenDisplay(nullptr);  // never closed: lives as long as the process
+  return held != nullptr;
+}
+
+void XInput::sync() {
+  XFlush(display_);
+  XSync(display_, False);
+}
+
+}  // namespace testing_support
