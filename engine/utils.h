@@ -142,7 +142,7 @@ void file_close(FileHandle file);
 bool file_exists(const char* path);
 // Moves to an absolute byte offset from the start.
 void file_seek(FileHandle file, uint32_t offset);
-// Size in bytes; the position is left where it was.
+// Size in bytes; the position is left where it was. 0 for a stream without a size (a pipe).
 uint32_t file_size(FileHandle file);
 
 // Reads exactly `size` bytes. Fatal: "File reading error. Unexpected EOF?".

@@ -71,10 +71,12 @@ void file_seek(FileHandle file, uint32_t offset) { std::fseek(file, offset, SEEK
 
 uint32_t file_size(FileHandle file) {
   long position = std::ftell(file);
+  // A pipe or terminal has no size; -1 taken as a size would make callers overrun buffers.
+  if (position < 0) return 0;
   std::fseek(file, 0, SEEK_END);
   long size = std::ftell(file);
   std::fseek(file, position, SEEK_SET);
-  return static_cast<uint32_t>(size);
+  return size < 0 ? 0 : static_cast<uint32_t>(size);
 }
 
 void file_read(FileHandle file, void* buffer, uint32_t size) { _read_exact(file, buffer, size); }
@@ -129,6 +131,8 @@ void file_write_float(FileHandle file, float value) {
 char* txtfile_read(const char* path) {
   FileHandle file = file_open(path);
   uint32_t size = file_size(file);
+  // size + 1 must not wrap to an empty buffer.
+  if (size == UINT32_MAX) LOG_ERROR("File reading error. Unexpected EOF?");
   char* text = static_cast<char*>(mem_alloc(size + 1, __FILE__, __LINE__));
   TrackedBlock guard(text);
   text[size] = '\0';

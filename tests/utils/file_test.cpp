@@ -97,6 +97,20 @@ TEST(TextFile, ReadsBytesAsStoredWithATerminatingNul) {
   mem_free(text);
 }
 
+// A pipe has no size: it reads as an empty text instead of a size of -1 overrunning the buffer.
+TEST(TextFile, StreamWithoutASizeReadsAsEmpty) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "abc", 3), 3);
+  close(fds[1]);
+  std::string path = "/proc/self/fd/" + std::to_string(fds[0]);
+  FileHandle f = file_open(path.c_str());
+  EXPECT_EQ(file_size(f), 0u);
+  file_close(f);
+  EXPECT_EQ(take(txtfile_read(path.c_str())), "");
+  close(fds[0]);
+}
+
 TEST(TextFile, WriteReplacesTheFileAndReadsBack) {
   ScratchDir dir;
   write_file("note.txt", "an older and longer text");
