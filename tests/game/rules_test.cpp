@@ -226,6 +226,9 @@ TEST_F(GameTest, FillingTheWholeBoardEndsTheRoundLikeADeath) {
   EXPECT_TRUE(game->dead);
   EXPECT_EQ(game->last_move, 258.0f);
   EXPECT_EQ(game->snake->body.size(), 220u);
+  // The first beat still plays (the test sounds last 2 s); this step's beat and the death
+  // sound join it.
+  EXPECT_EQ(playingSamples(), 3u);
 
   frame(7759);
   EXPECT_FALSE(game->dead);

@@ -1,0 +1,344 @@
+// The façade over the real engine: log lines, the window and its virtual size, drawing read
+// back from the framebuffer, input sent through the X server, sounds on OpenAL's silent
+// backend, random numbers.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "facade/zel.h"
+#include "support/al_capture.h"
+#include "support/pixels.h"
+#include "support/support.h"
+#include "support/x_input.h"
+
+using testing_support::ChildResult;
+using testing_support::read_lines;
+using testing_support::run_in_child;
+using testing_support::ScratchDir;
+
+namespace {
+
+// The X connection of the input helper also keeps Xvfb from starting over between the
+// windows of consecutive tests (it resets whenever its last client leaves). It is never
+// closed: a forked child that ends through exit() would otherwise close it for the parent too.
+testing_support::XInput& x_input() {
+  static testing_support::XInput* x = new testing_support::XInput();
+  return *x;
+}
+
+class FacadeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_input().connected());
+    testing_support::al_null_output();
+    scratch = std::make_unique<ScratchDir>();
+    zel::Log::init("facade.log");
+  }
+  void TearDown() override {
+    zel::Log::close();
+    scratch.reset();
+  }
+  // The log is buffered: read it once it is closed.
+  std::vector<std::string> closedLog() {
+    zel::Log::close();
+    return read_lines("facade.log");
+  }
+
+  std::unique_ptr<ScratchDir> scratch;
+};
+
+// Pumps frames until `done` holds, at most 200 frames (about 3 s).
+template <typename Done>
+bool PumpUntil(zel::Input* input, Done done) {
+  for (int i = 0; i < 200; ++i) {
+    input->process();
+    if (done()) return true;
+  }
+  return false;
+}
+
+// A 128 x 128 sheet: red above row 54, green from row 54 to 95, blue below; the left half of
+// the green band is yellow, so a half turn shows up as the halves swapping.
+void WriteSheet(const std::string& path) {
+  testing_support::Image img;
+  img.width = img.height = 128;
+  img.rgba.resize(128 * 128 * 4);
+  for (uint32_t y = 0; y < 128; ++y) {
+    for (uint32_t x = 0; x < 128; ++x) {
+      uint8_t* p = &img.rgba[(y * 128 + x) * 4];
+      bool band = y >= 54 && y < 96;
+      p[0] = !band ? (y < 54 ? 255 : 0) : (x < 64 ? 255 : 0);
+      p[1] = band ? 255 : 0;
+      p[2] = y >= 96 ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  ASSERT_TRUE(testing_support::save_png(img, path));
+}
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kYellow = 0x00FFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+}  // namespace
+
+TEST_F(FacadeTest, LogWritesInfoAndWarningLinesTextUnchanged) {
+  zel::Log logger;
+  logger.info("%d frames", 3);
+  logger.info(std::string("100% sure %d"));
+  logger.warning("low %s", "fuel");
+  logger.warning(std::string("50%"));
+  std::vector<std::string> lines = closedLog();
+  std::vector<std::string> expected = {"INFO: Log initialized", "INFO: 3 frames",
+                                       "INFO: 100% sure %d",    "WARNING: low fuel",
+                                       "WARNING: 50%",          "INFO: Log closed"};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(FacadeTest, LogErrorClosesTheLogAndEndsTheProcessWithStatusOne) {
+  ChildResult formatted = run_in_child([] { zel::Log().error("broken %s at %d%%", "sheet", 7); });
+  EXPECT_TRUE(formatted.exited);
+  EXPECT_EQ(formatted.status, 1);
+  EXPECT_NE(formatted.err.find("ERROR: broken sheet at 7%\n"), std::string::npos) << formatted.err;
+  std::vector<std::string> lines = read_lines("facade.log");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "ERROR: broken sheet at 7%");
+  EXPECT_EQ(lines.back(), "INFO: Log closed");
+
+  zel::Log::init("facade.log");
+  ChildResult text = run_in_child([] { zel::Log().error(std::string("100% gone")); });
+  EXPECT_EQ(text.status, 1);
+  lines = read_lines("facade.log");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "ERROR: 100% gone");
+  EXPECT_EQ(lines.back(), "INFO: Log closed");
+}
+
+TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {
+  struct Case {
+    unsigned width, height, virtual_width, virtual_height;
+    int expect_x, expect_y;
+  };
+  const Case cases[] = {{960, 528, 480, 264, 50, 25}, {960, 528, 0, 0, 101, 51}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("virtual " + std::to_string(c.virtual_width));
+    zel::Video* video = zel::Video::init(c.width, c.height, "zel virtual", c.virtual_width,
+                                         c.virtual_height, false);
+    zel::Input* input = zel::Input::init();
+    ASSERT_TRUE(x_input().find_window("zel virtual"));
+    x_input().pointer_move(101, 51);
+    bool seen = PumpUntil(input, [&] {
+      zel::Vector2 p = input->mousePos();
+      return p.x == static_cast<float>(c.expect_x) && p.y == static_cast<float>(c.expect_y);
+    });
+    EXPECT_TRUE(seen) << "pointer read as " << input->mousePos().x << ", "
+                      << input->mousePos().y;
+    int x = -1, y = -1;
+    input->mousePos(x, y);
+    EXPECT_EQ(x, c.expect_x);
+    EXPECT_EQ(y, c.expect_y);
+    delete input;
+    delete video;
+  }
+}
+
+TEST_F(FacadeTest, WindowCountsFramesAndClosesWhenDeleted) {
+  zel::Video* video = zel::Video::init(480, 264, "zel frames", 0, 0, false);
+  EXPECT_EQ(video->getFrame(), 0u);
+  video->present();
+  video->present();
+  EXPECT_EQ(video->getFrame(), 2u);
+  EXPECT_EQ(zel::Time::delta(), 16.0f);
+
+  zel::Input* input = zel::Input::init();
+  EXPECT_TRUE(input->process());
+  float now = zel::Time::ms();
+  EXPECT_GT(now, 0.0f);
+  zel::Log().info("input deleted next");
+  delete input;  // the input object owns nothing in the engine
+  EXPECT_EQ(zel::Time::ms(), now);
+  zel::Log().info("video deleted next");
+  delete video;
+  std::vector<std::string> expected = {"INFO: Log initialized", "INFO: Video initialized",
+                                       "INFO: input deleted next", "INFO: video deleted next",
+                                       "INFO: Video closed", "INFO: Log closed"};
+  EXPECT_EQ(closedLog(), expected);
+}
+
+TEST_F(FacadeTest, KeysAndButtonsChangeForOneFrameAndStayPressed) {
+  zel::Video* video = zel::Video::init(480, 264, "zel keys", 0, 0, false);
+  zel::Input* input = zel::Input::init();
+  ASSERT_TRUE(x_input().find_window("zel keys"));
+
+  x_input().key_press(XK_Left);
+  ASSERT_TRUE(PumpUntil(input, [&] { return input->keyPressed(zel::Input::KEY_LEFT); }));
+  EXPECT_TRUE(input->keyDown(zel::Input::KEY_LEFT));
+  EXPECT_FALSE(input->keyUp(zel::Input::KEY_LEFT));
+  EXPECT_FALSE(input->keyPressed(zel::Input::KEY_RIGHT));
+  input->process();
+  EXPECT_TRUE(input->keyPressed(zel::Input::KEY_LEFT));
+  EXPECT_FALSE(input->keyDown(zel::Input::KEY_LEFT));
+  x_input().key_release(XK_Left);
+  ASSERT_TRUE(PumpUntil(input, [&] { return !input->keyPressed(zel::Input::KEY_LEFT); }));
+  EXPECT_TRUE(input->keyUp(zel::Input::KEY_LEFT));
+  input->process();
+  EXPECT_FALSE(input->keyUp(zel::Input::KEY_LEFT));
+
+  x_input().pointer_move(10, 10);
+  x_input().button_press(3);  // the right button
+  ASSERT_TRUE(PumpUntil(input, [&] { return input->mousePressed(zel::Input::MBTN_RIGHT); }));
+  EXPECT_TRUE(input->mouseDown(zel::Input::MBTN_RIGHT));
+  EXPECT_FALSE(input->mousePressed(zel::Input::MBTN_LEFT));
+  x_input().button_release(3);
+  ASSERT_TRUE(PumpUntil(input, [&] { return !input->mousePressed(zel::Input::MBTN_RIGHT); }));
+  EXPECT_TRUE(input->mouseUp(zel::Input::MBTN_RIGHT));
+  delete input;
+  delete video;
+}
+
+TEST_F(FacadeTest, DrawingReachesTheFramebuffer) {
+  WriteSheet("sheet.png");
+  zel::Video* video = zel::Video::init(480, 264, "zel draw", 0, 0, false);
+  zel::Texture* sheet = video->loadTexture("sheet.png");
+  EXPECT_EQ(sheet->width(), 128u);
+  EXPECT_EQ(sheet->height(), 128u);
+  testing_support::FrameCapture capture;
+
+  // A point destination keeps the source's size: (320, 16) to (448, 58).
+  video->drawRect(sheet, 3, zel::RectF(0, 54, 128, 96), zel::Vector2(320, 16), 0.0f,
+                  zel::Color::white);
+  video->present();
+  const testing_support::Image& img = capture.last();
+  EXPECT_EQ(img.rgb(320, 16), kYellow);
+  EXPECT_EQ(img.rgb(447, 57), kGreen);
+  EXPECT_EQ(img.rgb(319, 30), kBlack);
+  EXPECT_EQ(img.rgb(448, 30), kBlack);
+  EXPECT_EQ(img.rgb(400, 15), kBlack);
+  EXPECT_EQ(img.rgb(400, 58), kBlack);
+
+  // Stretched into a rectangle, turned half way round: the yellow half ends up on the right,
+  // and the tint darkens it.
+  video->drawRect(sheet, 0, zel::RectF(0, 54, 128, 96), zel::RectF(0, 0, 200, 100),
+                  3.1415927f, zel::Color(0.5f, 1.0f, 1.0f, 1.0f));
+  // A null texture is texture handle 0, the sheet; without a source the whole of it.
+  video->drawRect(nullptr, 1, zel::Vector2(300, 100));
+  video->drawLine(2, zel::Vector2(250.5f, 0), zel::Vector2(250.5f, 50), zel::Color::white);
+  video->present();
+  const testing_support::Image& second = capture.last();
+  EXPECT_EQ(second.rgb(20, 50), kGreen);
+  EXPECT_EQ(second.rgb(180, 50), 0x00FF7F);  // yellow with red halved
+  EXPECT_EQ(second.rgb(350, 110), kRed);
+  EXPECT_EQ(second.rgb(400, 180), kGreen);
+  EXPECT_EQ(second.rgb(350, 180), kYellow);
+  EXPECT_EQ(second.rgb(427, 227), 0xFF0000);  // blue
+  EXPECT_EQ(second.rgb(250, 25), 0xFFFFFF);
+  EXPECT_EQ(second.rgb(252, 25), kBlack);
+  EXPECT_EQ(video->getFrame(), 2u);
+
+  delete sheet;
+  delete video;
+}
+
+TEST_F(FacadeTest, TexturesLoadedTwiceAreSharedUntilBothAreDeleted) {
+  WriteSheet("sheet.png");
+  WriteSheet("other.png");
+  zel::Video* video = zel::Video::init(480, 264, "zel textures", 0, 0, false);
+  zel::Texture* first = video->loadTexture("sheet.png");
+  zel::Texture* second = video->loadTexture("sheet.png");
+  EXPECT_EQ(first->handle, second->handle);
+  delete first;
+  // Still loaded: a new path takes another slot.
+  zel::Texture* other = video->loadTexture("other.png");
+  EXPECT_NE(other->handle, second->handle);
+  TexHandle shared = second->handle;
+  delete second;
+  // Now the slot is free again and the next fresh load takes it.
+  zel::Texture* again = video->loadTexture("sheet.png");
+  EXPECT_EQ(again->handle, shared);
+  delete again;
+  delete other;
+  delete video;
+}
+
+TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {
+  testing_support::write_file("tone.wav", [] {
+    // 0.5 s of a 16-bit mono square wave at 8000 Hz.
+    std::string data;
+    for (int i = 0; i < 4000; ++i) {
+      int16_t v = (i / 20) % 2 ? 8000 : -8000;
+      data.push_back(static_cast<char>(v & 0xFF));
+      data.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](uint32_t v) {
+      return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    std::string fmt = u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(8000) + u32(16000) +
+                      std::string("\x02\x00\x10\x00", 4);
+    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + fmt + "data" +
+           u32(static_cast<uint32_t>(data.size())) + data;
+  }());
+  ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
+
+  zel::Audio* audio = zel::Audio::init();
+  zel::Sound* sample = audio->loadSample("tone.wav");
+  zel::Sound* stream = audio->loadStream("tone.ogg");
+  stream->play();
+  sample->play();
+  audio->update();
+  EXPECT_EQ(sound_stats()->playing_streams, 1u);
+  EXPECT_EQ(sound_stats()->playing_samples, 1u);
+
+  // No volume or stop control in the engine: these change nothing.
+  stream->setVolume(0.25f);
+  EXPECT_EQ(stream->getVolume(), 1.0f);
+  stream->stop();
+  audio->update();
+  EXPECT_EQ(sound_stats()->playing_streams, 1u);
+
+  SoundHandle handle = sample->handle;
+  delete sample;
+  audio->update();
+  EXPECT_EQ(sound_stats()->samples, 0u);
+  zel::Sound* reloaded = audio->loadSample("tone.wav");
+  EXPECT_EQ(reloaded->handle, handle);
+  delete reloaded;
+  delete stream;
+  zel::Log().info("audio deleted next");
+  delete audio;
+  std::vector<std::string> expected = {
+      "INFO: Log initialized",         "INFO: Sound initialized",
+      "INFO: Loading sound from file tone.wav", "INFO: Loading sound stream tone.ogg",
+      "INFO: Loading sound from file tone.wav", "INFO: audio deleted next",
+      "INFO: Sound closed",            "INFO: Log closed"};
+  EXPECT_EQ(closedLog(), expected);
+}
+
+TEST(FacadeRandom, IntegersStayInTheirHalfOpenRangeAndSeedsRepeat) {
+  zel::Random::init(12345);
+  std::vector<int> seen(20, 0);
+  for (int i = 0; i < 4000; ++i) {
+    int32_t v = zel::Random::_int(0, 20);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 20);
+    ++seen[v];
+  }
+  for (int v = 0; v < 20; ++v) EXPECT_GT(seen[v], 0) << v;
+
+  zel::Random::init(99);
+  uint32_t a = zel::Random::_uint();
+  float f = zel::Random::_float();
+  zel::Random::init(99);
+  EXPECT_EQ(zel::Random::_uint(), a);
+  EXPECT_EQ(zel::Random::_float(), f);
+  EXPECT_GE(f, 0.0f);
+  EXPECT_LE(f, 1.0f);
+  EXPECT_EQ(zel::Random::_float(2.0f, 2.0f), 2.0f);
+  float r = zel::Random::_float(-3.0f, 5.0f);
+  EXPECT_GE(r, -3.0f);
+  EXPECT_LE(r, 5.0f);
+}
