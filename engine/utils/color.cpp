@@ -72,7 +72,8 @@ Color hsv_to_rgb(float h, float s, float v, float a) {
 }
 
 Color color_lerp(Color c1, Color c2, float t) {
-  if (t <= 0.0f) return c1;
+  // NaN counts as "not started": it must not reach the float-to-integer conversion below.
+  if (!(t > 0.0f)) return c1;
   if (t >= 1.0f) return c2;
   int32_t w = static_cast<int32_t>(t * 255.0f);
   Color out = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/utils.h"
 
 TEST(Color, RgbToHsv) {
@@ -59,9 +61,13 @@ TEST(Color, Lerp) {
     float t;
     Color expected;
   } cases[] = {
-      {0xFF000000, 0xFFFFFFFF, 0.5f, 0xFF7E7E7E}, {0x00000000, 0xFFFFFFFF, 0.999f, 0xFDFDFDFD},
-      {0x00000000, 0xFFFFFFFF, 1.0f, 0xFFFFFFFF}, {0x00000000, 0xFFFFFFFF, -3.0f, 0x00000000},
-      {0x12345678, 0x9ABCDEF0, 0.0f, 0x12345678}, {0x12345678, 0x9ABCDEF0, 7.0f, 0x9ABCDEF0},
+      {0xFF000000, 0xFFFFFFFF, 0.5f, 0xFF7E7E7E},
+      {0x00000000, 0xFFFFFFFF, 0.999f, 0xFDFDFDFD},
+      {0x00000000, 0xFFFFFFFF, 1.0f, 0xFFFFFFFF},
+      {0x00000000, 0xFFFFFFFF, -3.0f, 0x00000000},
+      {0x12345678, 0x9ABCDEF0, 0.0f, 0x12345678},
+      {0x12345678, 0x9ABCDEF0, 7.0f, 0x9ABCDEF0},
+      {0x12345678, 0x9ABCDEF0, std::numeric_limits<float>::quiet_NaN(), 0x12345678},
       {0x000000C8, 0x00000064, 0.5f, 0x00000096},  // a channel going down: 200 -> 150
       {0xFF00C800, 0x0000FF00, 0.5f, 0x8000E300},  // 255 -> 0 down and 200 -> 255 up
   };
