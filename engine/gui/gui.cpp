@@ -1,0 +1,286 @@
+// The immediate-mode GUI: style, widget state table and the four widgets.
+#include <cmath>
+#include <cstring>
+
+#include "engine/font.h"
+#include "engine/gui.h"
+#include "engine/memory.h"
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+
+namespace {
+
+constexpr float gui_widget_fadein_speed = 5.0f;   // full fade ranges per second
+constexpr float gui_widget_fadeout_speed = 2.0f;
+constexpr uint32_t kWarnAbove = 98;  // slots taken before new widgets warn (about 75 %)
+constexpr float kWideSwitch = 64.0f;  // wider switch images hold their label inside
+constexpr Color kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kKeySalt = 0x4A55F113;
+
+struct GuiState {
+  GuiDesc gui_style;
+  WidgetState gui_state[GUI_STATE_SIZE];
+  // A slot is taken when its flag is set. Keys are full 32-bit hashes, so 0 is a key like any
+  // other and cannot double as the free mark.
+  bool taken[GUI_STATE_SIZE];
+  uint32_t unique_widgets;
+};
+GuiState gui;
+
+uint32_t _hash(uint32_t x) {
+  uint32_t m = ((x ^ 61u) ^ (x >> 16)) * 0x667C4495u;
+  return m ^ (m >> 15);
+}
+
+uint32_t _float_bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+uint32_t _hash_widget(uint32_t type, const Vector2* pos) {
+  return _hash(type) ^ _hash(_float_bits(pos->x)) ^ _hash(_float_bits(pos->y)) ^ kKeySalt;
+}
+
+// The probe visits every slot once, starting at key mod 131; it does not stop at free slots.
+WidgetState* _get_widget(uint32_t key) {
+  for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
+    uint32_t slot = (key + i) % GUI_STATE_SIZE;
+    if (gui.taken[slot] && gui.gui_state[slot].key == key) return &gui.gui_state[slot];
+  }
+  return nullptr;
+}
+
+WidgetState* _alloc_widget(uint32_t key) {
+  if (gui.unique_widgets > kWarnAbove) LOG_WARNING("More than 75%% of gui_state is being used");
+  for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
+    uint32_t slot = (key + i) % GUI_STATE_SIZE;
+    if (!gui.taken[slot]) {
+      gui.taken[slot] = true;
+      gui.gui_state[slot].key = key;
+      gui.unique_widgets += 1;
+      return &gui.gui_state[slot];
+    }
+  }
+  LOG_ERROR("GUI hash map overflow");
+}
+
+WidgetState* _widget(GuiWidgetType type, const Vector2* pos, uint32_t initial_bits) {
+  uint32_t key = _hash_widget(type, pos);
+  WidgetState* w = _get_widget(key);
+  if (!w) {
+    w = _alloc_widget(key);
+    w->type = type;
+    w->fade = 0.0f;
+    w->state.bits = initial_bits;
+  }
+  return w;
+}
+
+uint32_t _switch_bits(bool on) {
+  WidgetState w{};
+  w.state.on = on;
+  return w.state.bits;
+}
+
+uint32_t _slider_bits(float value) {
+  WidgetState w{};
+  w.state.value = value;
+  return w.state.bits;
+}
+
+bool _mouse_over(const RectF* hit) {
+  uint32_t x, y;
+  mouse_pos(&x, &y);
+  Vector2 p = vec2(static_cast<float>(x), static_cast<float>(y));
+  return rectf_contains_point(hit, &p);
+}
+
+// Advances the widget's hover fade by one frame step and returns the highlight alpha, 0-255.
+uint32_t _fade_step(WidgetState* w, bool over) {
+  if (over) {
+    w->fade += time_delta() * gui_widget_fadein_speed / 1000.0f;
+    if (w->fade > 1.0f) w->fade = 1.0f;
+  } else {
+    w->fade += time_delta() * gui_widget_fadeout_speed / -1000.0f;
+    if (w->fade < 0.0f) w->fade = 0.0f;
+  }
+  return static_cast<uint32_t>(w->fade * 255.0f);
+}
+
+// The base image unless fully highlighted, the hover image over it unless not highlighted.
+void _draw_faded(const RectF* base, const RectF* hover, const RectF* dest, uint32_t alpha) {
+  const GuiDesc& s = gui.gui_style;
+  if (alpha != 255) video_draw_rect(s.texture, s.background_layer, base, dest, kOpaqueWhite);
+  if (alpha != 0) {
+    video_draw_rect(s.texture, s.highlight_layer, hover, dest, (alpha << 24) | 0xFFFFFFu);
+  }
+}
+
+void _text(float x, float y, const char* text) {
+  const GuiDesc& s = gui.gui_style;
+  font_draw(s.font, text, s.text_layer, vec2(std::floor(x), std::floor(y)), s.text_color);
+}
+
+bool _same_size(const RectF* a, const RectF* b) {
+  return feql(rectf_width(a), rectf_width(b)) && feql(rectf_height(a), rectf_height(b));
+}
+
+// A tracked copy of prefix + name, released when the scope ends (also on a fatal unwind).
+class StylePath {
+ public:
+  StylePath(const char* prefix, const char* name) {
+    const size_t p = std::strlen(prefix), n = std::strlen(name);
+    path_ = static_cast<char*>(mem_alloc(static_cast<uint32_t>(p + n + 1), __FILE__, __LINE__));
+    std::memcpy(path_, prefix, p);
+    std::memcpy(path_ + p, name, n + 1);
+  }
+  ~StylePath() { mem_free(path_); }
+  StylePath(const StylePath&) = delete;
+  StylePath& operator=(const StylePath&) = delete;
+  const char* c_str() const { return path_; }
+
+ private:
+  char* path_;
+};
+
+}  // namespace
+
+// ---- Style ------------------------------------------------------------------------------------
+
+GuiDesc gui_default_style(const char* prefix) {
+  if (!prefix) prefix = "";
+  // The paths are sized to the prefix: any prefix the file system accepts works.
+  StylePath texture_path(prefix, "gui.png");
+  StylePath font_path(prefix, "nova.bft");
+  GuiDesc d;
+  d.texture = tex_load(texture_path.c_str());
+  d.font = font_load(font_path.c_str());
+  d.text_color = kOpaqueWhite;
+  d.background_layer = 1;
+  d.highlight_layer = 2;
+  d.text_layer = 3;
+  d.src_button_hover = rectf(1, 26, 129, 50);
+  d.src_button = rectf(1, 1, 129, 25);
+  d.src_switch_on = rectf(1, 26, 129, 50);
+  d.src_switch_on_hover = rectf(1, 164, 129, 188);
+  d.src_switch_off = rectf(1, 1, 129, 25);
+  d.src_switch_off_hover = rectf(1, 139, 129, 163);
+  d.src_slider = rectf(1, 51, 197, 67);
+  d.src_knob_hover = rectf(34, 68, 66, 84);
+  d.src_knob = rectf(1, 68, 33, 84);
+  return d;
+}
+
+bool gui_validate_desc(const GuiDesc* desc) {
+  if (desc->background_layer > 15 || desc->highlight_layer > 15 || desc->text_layer > 15) {
+    return false;
+  }
+  if (!(desc->background_layer < desc->highlight_layer &&
+        desc->highlight_layer < desc->text_layer)) {
+    return false;
+  }
+  if (!_same_size(&desc->src_button, &desc->src_button_hover)) return false;
+  if (!_same_size(&desc->src_switch_on_hover, &desc->src_switch_on) ||
+      !_same_size(&desc->src_switch_off, &desc->src_switch_on) ||
+      !_same_size(&desc->src_switch_off_hover, &desc->src_switch_on)) {
+    return false;
+  }
+  if (!_same_size(&desc->src_knob, &desc->src_knob_hover)) return false;
+  return feql(rectf_height(&desc->src_slider), rectf_height(&desc->src_knob));
+}
+
+void gui_init(const GuiDesc* desc) {
+  gui.gui_style = *desc;
+  for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
+    gui.gui_state[i].key = 0;
+    gui.taken[i] = false;
+  }
+  gui.unique_widgets = 0;
+}
+
+void gui_close() {}
+
+// ---- Widgets ----------------------------------------------------------------------------------
+
+void gui_label(const Vector2* pos, const char* text) { _text(pos->x, pos->y, text); }
+
+bool gui_button(const Vector2* pos, const char* text) {
+  const GuiDesc& s = gui.gui_style;
+  WidgetState* w = _widget(GUI_WIDGET_BUTTON, pos, 0);
+  const float width = rectf_width(&s.src_button), height = rectf_height(&s.src_button);
+  const RectF hit = rectf(pos->x, pos->y, pos->x + width, pos->y + height);
+  const bool over = _mouse_over(&hit);
+  const RectF dest = rectf(pos->x, pos->y, 0, 0);
+  _draw_faded(&s.src_button, &s.src_button_hover, &dest, _fade_step(w, over));
+  const float tw = font_width(s.font, text), th = font_height(s.font);
+  _text(pos->x + (width - tw) * 0.5f, pos->y + (height - th) * 0.5f, text);
+  return over && mouse_down(MBTN_LEFT);
+}
+
+bool gui_switch(const Vector2* pos, const char* text) {
+  const GuiDesc& s = gui.gui_style;
+  WidgetState* w = _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(false));
+  const float width = rectf_width(&s.src_switch_on), height = rectf_height(&s.src_switch_on);
+  const float tw = font_width(s.font, text), th = font_height(s.font);
+  // A narrow switch carries its label to the right, and the label is part of what you click.
+  const bool wide = width > kWideSwitch;
+  RectF hit = rectf(pos->x, pos->y, pos->x + width, pos->y + height);
+  if (!wide) hit.right += tw;
+  const bool over = _mouse_over(&hit);
+  const RectF dest = rectf(pos->x, pos->y, 0, 0);
+  const uint32_t alpha = _fade_step(w, over);
+  if (w->state.on) {
+    _draw_faded(&s.src_switch_on, &s.src_switch_on_hover, &dest, alpha);
+  } else {
+    _draw_faded(&s.src_switch_off, &s.src_switch_off_hover, &dest, alpha);
+  }
+  if (wide) {
+    _text(pos->x + (width - tw) * 0.5f, pos->y + (height - th) * 0.5f, text);
+  } else {
+    _text(pos->x + width - 2.0f, pos->y + (height - th) * 0.5f, text);
+  }
+  if (over && mouse_down(MBTN_LEFT)) w->state.on = !w->state.on;
+  return w->state.on;
+}
+
+float gui_slider(const Vector2* pos) {
+  const GuiDesc& s = gui.gui_style;
+  WidgetState* w = _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(0.5f));
+  const float track_w = rectf_width(&s.src_slider), track_h = rectf_height(&s.src_slider);
+  const RectF hit = rectf(pos->x, pos->y, pos->x + track_w, pos->y + track_h);
+  const bool over = _mouse_over(&hit);
+  const uint32_t alpha = _fade_step(w, over);
+  if (over && mouse_pressed(MBTN_LEFT)) {
+    uint32_t mx, my;
+    mouse_pos(&mx, &my);
+    w->state.value = (static_cast<float>(mx) - pos->x) / track_w;
+  }
+  const RectF track = rectf(pos->x, pos->y, 0, 0);
+  video_draw_rect(s.texture, s.background_layer, &s.src_slider, &track, kOpaqueWhite);
+  const float knob_w = rectf_width(&s.src_knob), knob_h = rectf_height(&s.src_knob);
+  const float left = pos->x + (track_w - knob_w) * w->state.value;
+  const RectF knob = rectf(left, pos->y, left + knob_w, pos->y + knob_h);
+  _draw_faded(&s.src_knob, &s.src_knob_hover, &knob, alpha);
+  return w->state.value;
+}
+
+// ---- Stored states ----------------------------------------------------------------------------
+
+bool gui_getstate_switch(const Vector2* pos) {
+  const WidgetState* w = _get_widget(_hash_widget(GUI_WIDGET_SWITCH, pos));
+  return w ? w->state.on : false;
+}
+
+float gui_getstate_slider(const Vector2* pos) {
+  const WidgetState* w = _get_widget(_hash_widget(GUI_WIDGET_SLIDER, pos));
+  return w ? w->state.value : 0.5f;
+}
+
+void gui_setstate_switch(const Vector2* pos, bool on) {
+  _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(on))->state.on = on;
+}
+
+void gui_setstate_slider(const Vector2* pos, float value) {
+  _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(value))->state.value = value;
+}

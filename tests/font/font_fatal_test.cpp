@@ -1,0 +1,137 @@
+// Fonts that cannot be loaded end the process: each case runs in a child process that opens
+// its own window, and the test checks the exit status and the log's last lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/system_sdl.h"
+#include "support/support.h"
+#include "test_window.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string le16(int value) {
+  const uint16_t v = static_cast<uint16_t>(value);
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// One glyph record: code, sheet x, y, width, height, x offset, y offset, advance.
+std::string record(int code, int x = 0, int y = 0, int w = 4, int h = 4, int xo = 0, int yo = 0,
+                   int adv = 5) {
+  std::string r;
+  for (int v : {code, x, y, w, h, xo, yo, adv}) r += le16(v);
+  return r;
+}
+
+std::string font_file(const std::string& sheet, const std::vector<std::string>& records,
+                      const std::string& magic = "FONT") {
+  std::string out = magic + le16(12) + le16(static_cast<int>(sheet.size())) + sheet;
+  out += le16(static_cast<int>(records.size()));
+  for (const std::string& r : records) out += r;
+  return out;
+}
+
+struct Outcome {
+  ChildResult child;
+  std::vector<std::string> log;
+};
+
+// Opens a window in a child, loads each path in turn and reports the exit and the log.
+Outcome load_in_child(const std::vector<std::string>& paths) {
+  Outcome o;
+  o.child = run_in_child([&] {
+    open_test_window(64, 64, "font fatal test", "fatal.log");
+    for (const std::string& p : paths) font_load(p.c_str());
+    video_close();
+    log_close();
+  });
+  o.log = read_lines("fatal.log");
+  return o;
+}
+
+void expect_fatal(const Outcome& o, const std::string& error, const std::string& what) {
+  EXPECT_TRUE(o.child.exited) << what;
+  EXPECT_EQ(o.child.status, 1) << what;
+  ASSERT_GE(o.log.size(), 3u) << what;
+  EXPECT_EQ(o.log[o.log.size() - 2], "ERROR: " + error) << what;
+  EXPECT_EQ(o.log.back(), "INFO: Log closed") << what;
+  EXPECT_NE(o.child.err.find(error), std::string::npos) << what;
+}
+
+class FontFatal : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(std::system("convert -size 16x16 xc:white PNG32:s.png"), 0); }
+  ScratchDir scratch_;
+};
+
+TEST_F(FontFatal, BrokenFilesEndTheProcess) {
+  const std::string good = font_file("s.png", {record('A'), record(255)});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"wrong magic", font_file("s.png", {record('A')}, "FONS"), "Trying to load invalid font file"},
+      {"sheet name of 64 bytes", font_file(std::string(59, '.') + "s.png", {record('A')}),
+       "Trying to load invalid font file"},
+      {"sheet name length 65535", "FONT" + le16(12) + le16(65535) + "s.png",
+       "Trying to load invalid font file"},
+      {"glyph code 256", font_file("s.png", {record('A'), record(256)}),
+       "Trying to load invalid font file"},
+      {"glyph code -1", font_file("s.png", {record(-1)}), "Trying to load invalid font file"},
+      {"glyph code -32768", font_file("s.png", {record(-32768)}),
+       "Trying to load invalid font file"},
+      {"empty file", "", "File reading error. Unexpected EOF?"},
+      {"cut in the line height", good.substr(0, 5), "File reading error. Unexpected EOF?"},
+      {"cut in the sheet name", good.substr(0, 10), "File reading error. Unexpected EOF?"},
+      {"cut in the glyph count", good.substr(0, 14), "File reading error. Unexpected EOF?"},
+      {"cut in the last record", good.substr(0, good.size() - 1),
+       "File reading error. Unexpected EOF?"},
+      {"more records announced than present",
+       font_file("s.png", {record('A')}).replace(13, 2, le16(2)),
+       "File reading error. Unexpected EOF?"},
+      {"missing sheet", font_file("gone.png", {record('A')}), "Unable to open file gone.png"},
+  };
+  for (const Case& c : cases) {
+    write_file("bad.bft", c.bytes);
+    Outcome o = load_in_child({"bad.bft"});
+    expect_fatal(o, c.error, c.what);
+    EXPECT_NE(std::find(o.log.begin(), o.log.end(), "INFO: Loading font from file bad.bft"),
+              o.log.end())
+        << c.what;
+  }
+}
+
+TEST_F(FontFatal, LimitsThemselvesAreAccepted) {
+  // A 63-byte sheet name and the codes 0 and 255 are inside the format.
+  std::string sheet;
+  for (int i = 0; i < 29; ++i) sheet += "./";
+  sheet += "s.png";
+  ASSERT_EQ(sheet.size(), 63u);
+  write_file("edge.bft", font_file(sheet, {record(0), record(255), record(' ')}));
+  Outcome o = load_in_child({"edge.bft"});
+  EXPECT_TRUE(o.child.exited);
+  EXPECT_EQ(o.child.status, 0) << o.child.err;
+  ASSERT_FALSE(o.log.empty());
+  EXPECT_EQ(o.log.back(), "INFO: Log closed");
+}
+
+TEST_F(FontFatal, FifthFontOverflowsThePool) {
+  write_file("f.bft", font_file("s.png", {record('A')}));
+  Outcome four = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft"});
+  EXPECT_EQ(four.child.status, 0) << "four fonts fit";
+  Outcome five = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft", "f.bft"});
+  expect_fatal(five, "Font pool overflow", "fifth font");
+  // The overflow is found before the file is opened: a fifth missing file gives the same error.
+  Outcome missing = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft", "nope.bft"});
+  expect_fatal(missing, "Font pool overflow", "fifth font, missing file");
+}
+
+}  // namespace
