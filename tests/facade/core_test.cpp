@@ -2,6 +2,7 @@
 // back from the framebuffer, input sent through the X server, sounds on OpenAL's silent
 // backend, random numbers.
 #include <X11/keysym.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +27,11 @@ namespace {
 // closed: a forked child that ends through exit() would otherwise close it for the parent too.
 testing_support::XInput& x_input() {
   static testing_support::XInput* x = new testing_support::XInput();
+  // Mesa unloads its software driver when a window closes; what the driver keeps for good would
+  // then show up as leaks from an unknown module, out of reach of the suppressions.
+  static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                               RTLD_NOW | RTLD_NODELETE);
+  (void)driver;
   return *x;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
@@ -87,6 +88,11 @@ void _hold_display() {
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_NE(held, nullptr) << "no X display";
+  // Mesa unloads its software driver when a window closes; what the driver keeps for good would
+  // then show up as leaks from an unknown module, out of reach of the suppressions.
+  static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                               RTLD_NOW | RTLD_NODELETE);
+  (void)driver;
 }
 
 }  // namespace
