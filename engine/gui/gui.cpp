@@ -17,12 +17,26 @@ constexpr float kWideSwitch = 64.0f;  // wider switch images hold their label in
 constexpr Color kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kKeySalt = 0x4A55F113;
 
+// What a widget is: its kind and the exact bits of its position.
+struct WidgetId {
+  uint32_t type;
+  uint32_t x_bits;
+  uint32_t y_bits;
+  bool operator==(const WidgetId& o) const {
+    return type == o.type && x_bits == o.x_bits && y_bits == o.y_bits;
+  }
+};
+
 struct GuiState {
   GuiDesc gui_style;
   WidgetState gui_state[GUI_STATE_SIZE];
   // A slot is taken when its flag is set. Keys are full 32-bit hashes, so 0 is a key like any
   // other and cannot double as the free mark.
   bool taken[GUI_STATE_SIZE];
+  // The key only says where a widget's probe starts: it is equal for mirrored positions
+  // ((a, b) and (b, a)) and for all positions with x = y, since the coordinates' hashes are
+  // combined by XOR. A slot belongs to a widget when its identity matches as well.
+  WidgetId ids[GUI_STATE_SIZE];
   uint32_t unique_widgets;
 };
 GuiState gui;
@@ -42,21 +56,28 @@ uint32_t _hash_widget(uint32_t type, const Vector2* pos) {
   return _hash(type) ^ _hash(_float_bits(pos->x)) ^ _hash(_float_bits(pos->y)) ^ kKeySalt;
 }
 
+WidgetId _widget_id(uint32_t type, const Vector2* pos) {
+  return {type, _float_bits(pos->x), _float_bits(pos->y)};
+}
+
 // The probe visits every slot once, starting at key mod 131; it does not stop at free slots.
-WidgetState* _get_widget(uint32_t key) {
+WidgetState* _get_widget(uint32_t key, const WidgetId& id) {
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;
-    if (gui.taken[slot] && gui.gui_state[slot].key == key) return &gui.gui_state[slot];
+    if (gui.taken[slot] && gui.gui_state[slot].key == key && gui.ids[slot] == id) {
+      return &gui.gui_state[slot];
+    }
   }
   return nullptr;
 }
 
-WidgetState* _alloc_widget(uint32_t key) {
+WidgetState* _alloc_widget(uint32_t key, const WidgetId& id) {
   if (gui.unique_widgets > kWarnAbove) LOG_WARNING("More than 75%% of gui_state is being used");
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;
     if (!gui.taken[slot]) {
       gui.taken[slot] = true;
+      gui.ids[slot] = id;
       gui.gui_state[slot].key = key;
       gui.unique_widgets += 1;
       return &gui.gui_state[slot];
@@ -66,10 +87,11 @@ WidgetState* _alloc_widget(uint32_t key) {
 }
 
 WidgetState* _widget(GuiWidgetType type, const Vector2* pos, uint32_t initial_bits) {
-  uint32_t key = _hash_widget(type, pos);
-  WidgetState* w = _get_widget(key);
+  const uint32_t key = _hash_widget(type, pos);
+  const WidgetId id = _widget_id(type, pos);
+  WidgetState* w = _get_widget(key, id);
   if (!w) {
-    w = _alloc_widget(key);
+    w = _alloc_widget(key, id);
     w->type = type;
     w->fade = 0.0f;
     w->state.bits = initial_bits;
@@ -268,12 +290,14 @@ float gui_slider(const Vector2* pos) {
 // ---- Stored states ----------------------------------------------------------------------------
 
 bool gui_getstate_switch(const Vector2* pos) {
-  const WidgetState* w = _get_widget(_hash_widget(GUI_WIDGET_SWITCH, pos));
+  const WidgetState* w =
+      _get_widget(_hash_widget(GUI_WIDGET_SWITCH, pos), _widget_id(GUI_WIDGET_SWITCH, pos));
   return w ? w->state.on : false;
 }
 
 float gui_getstate_slider(const Vector2* pos) {
-  const WidgetState* w = _get_widget(_hash_widget(GUI_WIDGET_SLIDER, pos));
+  const WidgetState* w =
+      _get_widget(_hash_widget(GUI_WIDGET_SLIDER, pos), _widget_id(GUI_WIDGET_SLIDER, pos));
   return w ? w->state.value : 0.5f;
 }
 
