@@ -34,8 +34,8 @@
 void video_init(uint32_t width, uint32_t height, const char* caption);
 // Opens the window with its OpenGL context; all drawing uses virtual units, (0, 0) top-left,
 // y down. Resets the texture pool and the drawing statistics. Call before anything below.
-void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width,
-                   uint32_t virtual_height, const char* caption, bool fullscreen);
+void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
+                   const char* caption, bool fullscreen);
 // Shuts SDL down and releases the statistics arrays. Textures still loaded are not released.
 void video_close();
 // Once per frame: pumps events, snapshots keyboard and mouse, waits until 16 ms have passed
@@ -97,8 +97,8 @@ extern bool draw_gfx_debug;
 // right and bottom are both 0 takes the source's size with its top-left at (left, top).
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
-void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
-                             const RectF* dest, float rotation, Color tint);
+void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                             float rotation, Color tint);
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
 // Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
 void video_present();

@@ -35,8 +35,7 @@ void _check_layer(uint32_t layer) {
   if (layer >= VIDEO_LAYERS) LOG_ERROR("Invalid layer %u", layer);
 }
 
-void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count,
-                      uint32_t byte) {
+void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count, uint32_t byte) {
   uint32_t offset[RADIX_DIGITS] = {};
   const uint32_t shift = 8 * byte;
   for (uint32_t i = 0; i < count; ++i) offset[(from[i].tex >> shift) & 0xFF] += 1;
@@ -113,8 +112,8 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
   video_draw_rect_rotated(tex, layer, source, dest, 0.0f, tint);
 }
 
-void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
-                             const RectF* dest, float rotation, Color tint) {
+void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                             float rotation, Color tint) {
   _check_layer(layer);
   uint32_t& size = batcher.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);

@@ -75,8 +75,8 @@ TexHandle tex_load(const char* path) {
   file_close(file);
 
   int width = 0, height = 0, components = 0;
-  stbi_uc* pixels = stbi_load_from_memory(buffer, static_cast<int>(size), &width, &height,
-                                          &components, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(buffer, static_cast<int>(size), &width, &height, &components, 4);
   if (pixels == nullptr) {
     mem_free(buffer);
     LOG_ERROR("Unable to decode image %s: %s", path, stbi_failure_reason());

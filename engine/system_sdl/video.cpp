@@ -65,8 +65,8 @@ void video_init(uint32_t width, uint32_t height, const char* caption) {
   video_init_ex(width, height, width, height, caption, false);
 }
 
-void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width,
-                   uint32_t virtual_height, const char* caption, bool fullscreen) {
+void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
+                   const char* caption, bool fullscreen) {
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) LOG_ERROR("Unable to initialize SDL");
   SDL_WM_SetCaption(caption, nullptr);
 
@@ -126,14 +126,11 @@ bool system_update() {
       case SDL_MOUSEBUTTONDOWN:
         window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 1;
         break;
-      case SDL_MOUSEBUTTONUP:
-        window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0;
-        break;
+      case SDL_MOUSEBUTTONUP: window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0; break;
       case SDL_QUIT:
         // The rest of the queue, the key snapshot and the clock wait for the next call.
         return false;
-      default:
-        break;
+      default: break;
     }
   }
 

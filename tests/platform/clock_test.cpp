@@ -48,12 +48,12 @@ TEST(FrameLimiter, DecisionForEachElapsedTime) {
     bool leave;
   };
   const Case cases[] = {
-      {0, true, false},    // no time at all: sleep, then read again
-      {1, false, false},   // poll without sleeping
-      {15, false, false},  //
-      {16, false, true},   // exactly one period: go at once
-      {17, true, true},    // late: still one sleep before leaving
-      {20, true, true},    //
+      {0, true, false},           // no time at all: sleep, then read again
+      {1, false, false},          // poll without sleeping
+      {15, false, false},         //
+      {16, false, true},          // exactly one period: go at once
+      {17, true, true},           // late: still one sleep before leaving
+      {20, true, true},           //
       {0xFFFFFFFFu, true, true},  // tick count behind the mark (wrapped): far past due
   };
   for (const Case& c : cases) {
@@ -111,14 +111,14 @@ TEST(FrameClock, FpsCountsOneWindowAndTimeFollowsTheMark) {
 
 TEST(InputTables, MouseButtonMappingAndPowerOfTwo) {
   const std::pair<uint8_t, uint32_t> buttons[] = {
-      {1, MBTN_LEFT}, {2, MBTN_MIDDLE}, {3, MBTN_RIGHT}, {0, MBTN_OTHER},
-      {4, MBTN_OTHER}, {5, MBTN_OTHER}, {8, MBTN_OTHER}, {255, MBTN_OTHER},
+      {1, MBTN_LEFT},  {2, MBTN_MIDDLE}, {3, MBTN_RIGHT}, {0, MBTN_OTHER},
+      {4, MBTN_OTHER}, {5, MBTN_OTHER},  {8, MBTN_OTHER}, {255, MBTN_OTHER},
   };
   for (const auto& [sdl, engine] : buttons) EXPECT_EQ(_sdl_to_quarn_mbtn(sdl), engine) << +sdl;
 
   const std::pair<uint32_t, bool> pow2[] = {
-      {0, false}, {1, true}, {2, true}, {3, false}, {64, true},
-      {100, false}, {0x80000000u, true}, {0xFFFFFFFFu, false},
+      {0, false}, {1, true},    {2, true},           {3, false},
+      {64, true}, {100, false}, {0x80000000u, true}, {0xFFFFFFFFu, false},
   };
   for (const auto& [x, expected] : pow2) EXPECT_EQ(_is_pow2(x), expected) << x;
 }

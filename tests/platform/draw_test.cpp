@@ -149,15 +149,32 @@ TEST_F(DrawTest, RotationTintWholeTextureAndSourceSize) {
   };
   const Expect expects[] = {
       // whole texture at (10, 10), 16 x 8
-      {10, 10, kRed}, {17, 13, kRed}, {18, 10, kGreen}, {25, 13, kGreen},
-      {25, 17, kBlue}, {10, 17, kWhite}, {26, 10, kBlack}, {10, 18, kBlack},
+      {10, 10, kRed},
+      {17, 13, kRed},
+      {18, 10, kGreen},
+      {25, 13, kGreen},
+      {25, 17, kBlue},
+      {10, 17, kWhite},
+      {26, 10, kBlack},
+      {10, 18, kBlack},
       // the green quadrant only, 8 x 4 at (40, 10)
-      {40, 10, kGreen}, {47, 13, kGreen}, {48, 10, kBlack}, {40, 14, kBlack},
+      {40, 10, kGreen},
+      {47, 13, kGreen},
+      {48, 10, kBlack},
+      {40, 14, kBlack},
       // bottom 0 kept: drawn upside down between y = 10 (texture top) and y = 0, nothing below
-      {85, 8, kRed}, {85, 1, kWhite}, {85, 12, kBlack},
+      {85, 8, kRed},
+      {85, 1, kWhite},
+      {85, 12, kBlack},
       // turned clockwise: top-left quadrant now top right, top-right now bottom right ...
-      {140, 100, kRed}, {140, 132, kGreen}, {124, 132, kBlue}, {124, 100, kWhite},
-      {105, 116, kBlack}, {160, 116, kBlack}, {140, 86, kRed}, {140, 82, kBlack},
+      {140, 100, kRed},
+      {140, 132, kGreen},
+      {124, 132, kBlue},
+      {124, 100, kWhite},
+      {105, 116, kBlack},
+      {160, 116, kBlack},
+      {140, 86, kRed},
+      {140, 82, kBlack},
       // tinted
       {63, 63, 0xFF0D6464},
   };
@@ -186,9 +203,9 @@ TEST_F(DrawTest, SortByTextureKeepsSubmissionOrderWithTwoBinds) {
   video_present();
 
   const Image& img = capture_.last();
-  EXPECT_TRUE(RgbNear(img, 10, 10, kWhite));     // 3 after the first 1
-  EXPECT_TRUE(RgbNear(img, 30, 10, 0x008000));   // second 1 after the first 1
-  EXPECT_TRUE(RgbNear(img, 50, 10, kWhite));     // 3 after the second 1
+  EXPECT_TRUE(RgbNear(img, 10, 10, kWhite));    // 3 after the first 1
+  EXPECT_TRUE(RgbNear(img, 30, 10, 0x008000));  // second 1 after the first 1
+  EXPECT_TRUE(RgbNear(img, 50, 10, kWhite));    // 3 after the second 1
 
   const VideoStats* s = video_stats();
   EXPECT_EQ(s->frame, 1u);
@@ -255,7 +272,7 @@ TEST_F(DrawTest, DebugOutlinesFollowTheRotation) {
   video_present();
   draw_gfx_debug = false;
   const Image& img = capture_.last();
-  const Rgba grey = 0x404040;  // (0.5, 0.5, 0.5) at alpha 0.5 over black
+  const Rgba grey = 0x404040;                    // (0.5, 0.5, 0.5) at alpha 0.5 over black
   EXPECT_TRUE(RgbNear(img, 120, 140, grey, 3));  // turned top edge, y = 140.5
   EXPECT_TRUE(RgbNear(img, 110, 160, grey, 3));  // turned left edge, x = 110.5
   EXPECT_TRUE(RgbNear(img, 120, 150, kBlack));   // the unturned top edge is not drawn

@@ -64,8 +64,8 @@ TEST_F(InputTest, NothingHeldBeforeTheFirstUpdate) {
 
 TEST_F(InputTest, EachBoundKeyGoesDownIsHeldAndGoesUp) {
   const std::pair<Key, unsigned long> bindings[] = {
-      {KEY_UP, XK_Up}, {KEY_DOWN, XK_Down},  {KEY_LEFT, XK_Left},   {KEY_RIGHT, XK_Right},
-      {KEY_A, XK_z},   {KEY_B, XK_x},        {KEY_PAUSE, XK_p},     {KEY_QUIT, XK_Escape},
+      {KEY_UP, XK_Up}, {KEY_DOWN, XK_Down}, {KEY_LEFT, XK_Left}, {KEY_RIGHT, XK_Right},
+      {KEY_A, XK_z},   {KEY_B, XK_x},       {KEY_PAUSE, XK_p},   {KEY_QUIT, XK_Escape},
   };
   for (const auto& [key, keysym] : bindings) {
     SCOPED_TRACE(testing::Message() << "Key " << key);
@@ -134,7 +134,8 @@ TEST_F(InputTest, PointerPositionInVirtualUnits) {
     EXPECT_TRUE(UpdateUntil([&] {
       mouse_pos(&ux, &uy);
       return ux == c.ux && uy == c.uy;
-    })) << "pixel (" << c.x << ", " << c.y << ") read as (" << ux << ", " << uy << ")";
+    })) << "pixel ("
+        << c.x << ", " << c.y << ") read as (" << ux << ", " << uy << ")";
   }
 }
 

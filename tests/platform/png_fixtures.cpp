@@ -18,8 +18,8 @@ void make_png(const std::string& path, uint32_t width, uint32_t height,
   const std::string raw_path = path + ".rgba";
   testing_support::write_file(raw_path, raw);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string command = "convert -size " + size + " -depth 8 rgba:'" + raw_path + "' " +
-                              kind + "'" + path + "'";
+  const std::string command =
+      "convert -size " + size + " -depth 8 rgba:'" + raw_path + "' " + kind + "'" + path + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::remove(raw_path.c_str());
 }

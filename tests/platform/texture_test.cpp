@@ -152,8 +152,8 @@ TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
       const uint32_t x = 10 + p % 4, y = 10 + 10 * static_cast<uint32_t>(i) + p / 4;
       const uint32_t got = img.rgb(x, y);
       for (int shift = 0; shift < 24; shift += 8) {
-        const int diff = static_cast<int>((got >> shift) & 0xFF) -
-                         static_cast<int>((expected >> shift) & 0xFF);
+        const int diff =
+            static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
         EXPECT_LE(std::abs(diff), 2) << kinds[i].file << " pixel " << p << ": got " << std::hex
                                      << got << " expected " << expected;
       }

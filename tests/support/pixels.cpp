@@ -67,9 +67,8 @@ uint32_t FrameCapture::swaps() const { return capture.swaps; }
 
 bool save_png(const Image& image, const std::string& path) {
   if (image.width == 0 || image.height == 0) return false;
-  return stbi_write_png(path.c_str(), static_cast<int>(image.width),
-                        static_cast<int>(image.height), 4, image.rgba.data(),
-                        static_cast<int>(image.width * 4)) != 0;
+  return stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height),
+                        4, image.rgba.data(), static_cast<int>(image.width * 4)) != 0;
 }
 
 bool screenshot_png(const std::string& path) {
