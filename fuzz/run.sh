@@ -2,7 +2,7 @@
 # Runs every fuzz harness in a build folder for a bounded time, starting from its seeds.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
