@@ -18,6 +18,10 @@ using namespace facade_fixtures;
 
 namespace {
 
+// One X connection for the whole process: the server does not reset between windows and
+// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
+[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
+
 const char* const kCaption = "facade gui";
 
 class FacadeGui : public ::testing::Test {

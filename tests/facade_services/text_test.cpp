@@ -10,11 +10,16 @@
 #include "fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/x_input.h"
 
 using namespace testing_support;
 using namespace facade_fixtures;
 
 namespace {
+
+// One X connection for the whole process: the server does not reset between windows and
+// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
+[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 class FacadeText : public ::testing::Test {
  protected:

@@ -12,10 +12,15 @@
 #include "engine/system_sdl.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/x_input.h"
 
 using namespace testing_support;
 
 namespace {
+
+// One X connection for the whole process: the server does not reset between windows and
+// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
+[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 constexpr uint32_t kWidth = 200;
 constexpr uint32_t kHeight = 120;
