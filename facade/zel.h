@@ -151,13 +151,13 @@ struct DrawCall {
   enum Kind { RECT, LINE };
   Kind kind;
   unsigned layer;
-  TexHandle texture;  // RECT: the texture's handle (0 for a null texture)
-  bool has_source;    // RECT: false when the whole texture is drawn
-  RectF source;       // RECT: pixels of the texture
-  RectF dest;         // RECT: as passed; right and bottom 0 mean the source's size
-  float rotation;     // RECT
-  Vector2 start, end; // LINE
-  Color color;        // RECT: the tint; LINE: the colour
+  TexHandle texture;   // RECT: the texture's handle (0 for a null texture)
+  bool has_source;     // RECT: false when the whole texture is drawn
+  RectF source;        // RECT: pixels of the texture
+  RectF dest;          // RECT: as passed; right and bottom 0 mean the source's size
+  float rotation;      // RECT
+  Vector2 start, end;  // LINE
+  Color color;         // RECT: the tint; LINE: the colour
 };
 
 // The window. Deleting it closes the window and the graphics library.
@@ -181,8 +181,8 @@ class Video {
   void drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
                 float rotation, const Color& tint);
   // The sprite at the source's own size with its top-left corner at `point`.
-  void drawRect(const Texture* texture, unsigned layer, const RectF& source,
-                const Vector2& point, float rotation, const Color& tint);
+  void drawRect(const Texture* texture, unsigned layer, const RectF& source, const Vector2& point,
+                float rotation, const Color& tint);
   // The whole texture at its own size, untinted.
   void drawRect(const Texture* texture, unsigned layer, const Vector2& point);
   void drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color);

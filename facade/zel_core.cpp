@@ -65,9 +65,7 @@ void Log::warning(const char* format, ...) const {
   va_end(args);
 }
 
-void Log::warning(const std::string& text) const {
-  _send(LOG_LEVEL_WARNING, "%s", text.c_str());
-}
+void Log::warning(const std::string& text) const { _send(LOG_LEVEL_WARNING, "%s", text.c_str()); }
 
 void Log::error(const char* format, ...) const {
   va_list args;

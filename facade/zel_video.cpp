@@ -36,8 +36,8 @@ Texture* Video::loadTexture(const std::string& path) {
   return texture;
 }
 
-void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source,
-                     const RectF& dest, float rotation, const Color& tint) {
+void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
+                     float rotation, const Color& tint) {
   ::RectF src = rectf(source.left, source.top, source.right, source.bottom);
   ::RectF dst = rectf(dest.left, dest.top, dest.right, dest.bottom);
   _record_rect(texture, layer, &source, dest, rotation, tint);
@@ -59,8 +59,7 @@ void Video::drawRect(const Texture* texture, unsigned layer, const Vector2& poin
   video_draw_rect(_handle_of(texture), layer, nullptr, &dst, 0xFFFFFFFFu);
 }
 
-void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end,
-                     const Color& color) {
+void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {
   ::Vector2 a = vec2(start.x, start.y);
   ::Vector2 b = vec2(end.x, end.y);
   if (recorded_calls) {

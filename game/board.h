@@ -10,8 +10,8 @@ class Board {
   zel::Texture* texture;  // the sprite sheet (not owned)
   float screen_width;
   float screen_height;
-  int32_t cols;  // the modulus of x in a step
-  int32_t rows;  // the modulus of y in a step
+  int32_t cols;      // the modulus of x in a step
+  int32_t rows;      // the modulus of y in a step
   int32_t offset_x;  // window position of the board's top-left corner, in pixels
   int32_t offset_y;
   int32_t board_width;  // in pixels; with the cell size it gives the food's range

@@ -29,8 +29,8 @@ testing_support::XInput& x_input() {
   static testing_support::XInput* x = new testing_support::XInput();
   // Mesa unloads its software driver when a window closes; what the driver keeps for good would
   // then show up as leaks from an unknown module, out of reach of the suppressions.
-  static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                               RTLD_NOW | RTLD_NODELETE);
+  static void* driver =
+      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   (void)driver;
   return *x;
 }
@@ -141,8 +141,7 @@ TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {
       zel::Vector2 p = input->mousePos();
       return p.x == static_cast<float>(c.expect_x) && p.y == static_cast<float>(c.expect_y);
     });
-    EXPECT_TRUE(seen) << "pointer read as " << input->mousePos().x << ", "
-                      << input->mousePos().y;
+    EXPECT_TRUE(seen) << "pointer read as " << input->mousePos().x << ", " << input->mousePos().y;
     int x = -1, y = -1;
     input->mousePos(x, y);
     EXPECT_EQ(x, c.expect_x);
@@ -169,9 +168,9 @@ TEST_F(FacadeTest, WindowCountsFramesAndClosesWhenDeleted) {
   EXPECT_EQ(zel::Time::ms(), now);
   zel::Log().info("video deleted next");
   delete video;
-  std::vector<std::string> expected = {"INFO: Log initialized", "INFO: Video initialized",
+  std::vector<std::string> expected = {"INFO: Log initialized",    "INFO: Video initialized",
                                        "INFO: input deleted next", "INFO: video deleted next",
-                                       "INFO: Video closed", "INFO: Log closed"};
+                                       "INFO: Video closed",       "INFO: Log closed"};
   EXPECT_EQ(closedLog(), expected);
 }
 
@@ -228,8 +227,8 @@ TEST_F(FacadeTest, DrawingReachesTheFramebuffer) {
 
   // Stretched into a rectangle, turned half way round: the yellow half ends up on the right,
   // and the tint darkens it.
-  video->drawRect(sheet, 0, zel::RectF(0, 54, 128, 96), zel::RectF(0, 0, 200, 100),
-                  3.1415927f, zel::Color(0.5f, 1.0f, 1.0f, 1.0f));
+  video->drawRect(sheet, 0, zel::RectF(0, 54, 128, 96), zel::RectF(0, 0, 200, 100), 3.1415927f,
+                  zel::Color(0.5f, 1.0f, 1.0f, 1.0f));
   // A null texture is texture handle 0, the sheet; without a source the whole of it.
   video->drawRect(nullptr, 1, zel::Vector2(300, 100));
   video->drawLine(2, zel::Vector2(250.5f, 0), zel::Vector2(250.5f, 50), zel::Color::white);
@@ -316,11 +315,14 @@ TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {
   delete stream;
   zel::Log().info("audio deleted next");
   delete audio;
-  std::vector<std::string> expected = {
-      "INFO: Log initialized",         "INFO: Sound initialized",
-      "INFO: Loading sound from file tone.wav", "INFO: Loading sound stream tone.ogg",
-      "INFO: Loading sound from file tone.wav", "INFO: audio deleted next",
-      "INFO: Sound closed",            "INFO: Log closed"};
+  std::vector<std::string> expected = {"INFO: Log initialized",
+                                       "INFO: Sound initialized",
+                                       "INFO: Loading sound from file tone.wav",
+                                       "INFO: Loading sound stream tone.ogg",
+                                       "INFO: Loading sound from file tone.wav",
+                                       "INFO: audio deleted next",
+                                       "INFO: Sound closed",
+                                       "INFO: Log closed"};
   EXPECT_EQ(closedLog(), expected);
 }
 

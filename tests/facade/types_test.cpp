@@ -11,8 +11,8 @@ namespace {
   if (std::fabs(v.x - x) < 1e-5f && std::fabs(v.y - y) < 1e-5f) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "(" << v.x << ", " << v.y << "), expected (" << x
-                                       << ", " << y << ")";
+  return ::testing::AssertionFailure()
+         << "(" << v.x << ", " << v.y << "), expected (" << x << ", " << y << ")";
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ TEST(FacadeTypes, RectangleSizesAndCollisions) {
     float x, y;
     bool inside;
   };
-  for (const PointCase& c : {PointCase{0, 0, true}, PointCase{10, 10, true},
-                             PointCase{10, 0, true}, PointCase{10.001f, 5, false}}) {
+  for (const PointCase& c : {PointCase{0, 0, true}, PointCase{10, 10, true}, PointCase{10, 0, true},
+                             PointCase{10.001f, 5, false}}) {
     EXPECT_EQ(r.collidePoint(zel::Vector2(c.x, c.y)), c.inside) << c.x << ", " << c.y;
   }
   struct CircleCase {

@@ -11,10 +11,10 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 
-const float kRight = kPi;             // 180°
-const float kDown = 3.0f * kPi / 2;   // 270°
-const float kLeft = 2.0f * kPi;       // 0°
-const float kUp = 5.0f * kPi / 2;     // 90°
+const float kRight = kPi;            // 180°
+const float kDown = 3.0f * kPi / 2;  // 270°
+const float kLeft = 2.0f * kPi;      // 0°
+const float kUp = 5.0f * kPi / 2;    // 90°
 
 bool SameRect(const zel::RectF& a, const zel::RectF& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -217,8 +217,8 @@ TEST_F(DrawTest, DeathFadeDarkensOverTimeAboveTheSnake) {
     int min_alpha, max_alpha;
   };
   // alpha = (t / 7500) * 1.7 of 255, capped: half way after about 2206 ms, black from 4412 ms.
-  const Case cases[] = {{0, 0, 0},           {1000, 56, 58},       {2206, 126, 128},
-                        {4000, 229, 232},    {4413, 255, 255},     {7400, 255, 255}};
+  const Case cases[] = {{0, 0, 0},        {1000, 56, 58},   {2206, 126, 128},
+                        {4000, 229, 232}, {4413, 255, 255}, {7400, 255, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE("ms since death: " + std::to_string(c.since_death));
     draw(10000.0f + c.since_death);

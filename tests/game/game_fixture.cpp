@@ -1,15 +1,14 @@
 #include "game_fixture.h"
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-
-#include <chrono>
 #include <thread>
 
 #include "support/al_capture.h"
@@ -90,8 +89,8 @@ void _hold_display() {
   ASSERT_NE(held, nullptr) << "no X display";
   // Mesa unloads its software driver when a window closes; what the driver keeps for good would
   // then show up as leaks from an unknown module, out of reach of the suppressions.
-  static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                               RTLD_NOW | RTLD_NODELETE);
+  static void* driver =
+      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   (void)driver;
 }
 

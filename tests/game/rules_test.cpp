@@ -120,8 +120,8 @@ TEST_F(GameTest, FoodIsNeverPlacedOnTheBody) {
   zel::Random::init(7);
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(game->snake->placeFood());
-    ASSERT_GE(game->board->food_y, 9) << "food at (" << game->board->food_x << ", "
-                                       << game->board->food_y << ")";
+    ASSERT_GE(game->board->food_y, 9)
+        << "food at (" << game->board->food_x << ", " << game->board->food_y << ")";
   }
 }
 
@@ -151,7 +151,6 @@ TEST_F(GameTest, FoodPlacedUnderTheNewHeadIsEatenByTheNextStep) {
   EXPECT_EQ(playingSamples(), 2u);
   EXPECT_FALSE(game->snake->contains(game->board->food_x, game->board->food_y));
 }
-
 
 TEST_F(GameTest, TimedStepIntoTheBodyKillsAndRestartsAfterTheWait) {
   setBody({{3, 5}, {4, 5}, {5, 5}, {5, 4}, {4, 4}}, DIR_DOWN);
