@@ -195,7 +195,7 @@ void sound_close();
 
 // Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer.
 SoundHandle sound_load_sample(const char* path);
-// Opens an Ogg Vorbis file (mono or stereo) and decodes its first two buffers.
+// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels is fatal.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
