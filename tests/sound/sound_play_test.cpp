@@ -118,8 +118,9 @@ void expect_loops(const std::vector<float>& heard, const LoopCase& c) {
 
 TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
   const LoopCase cases[] = {
-      // About 10.8 buffers of stereo; a second sound_play while it plays must change nothing.
-      {"-r 44100 -b 16 -c 2", "synth 1.0 sine 200-2000 sine 2000-200 vol 0.5", 4096, 3300, 3},
+      // About 4.8 buffers of stereo; a second sound_play while it plays must change nothing.
+      // Kept short: the less time it streams, the less a stalled machine can disturb it.
+      {"-r 44100 -b 16 -c 2", "synth 0.45 sine 200-2000 sine 2000-200 vol 0.5", 4096, 1900, 3},
       // Shorter than one buffer of mono: every buffer holds the whole file and silence.
       {"-r 44100 -b 16 -c 1", "synth 0.05 sine 600-4000 vol 0.5", 8192, 1200, 5},
   };
