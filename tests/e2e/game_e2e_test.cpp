@@ -75,15 +75,20 @@ struct Placement {
   double score = 1e9;
 };
 
-// The cell and orientation where a sprite of the sheet's first row fits the frame best.
-Placement find_sprite(const Image& frame, const ImageRGBA& sheet, int sprite_x) {
+// The cell and orientation where a sprite of the sheet's first row fits the frame best,
+// searched within `radius` cells (across the wrapped edges) of (cx, cy).
+Placement find_sprite(const Image& frame, const ImageRGBA& sheet, int sprite_x, int cx = 0,
+                      int cy = 0, int radius = kCols) {
   Placement best;
-  for (int y = 0; y < kRows; ++y)
-    for (int x = 0; x < kCols; ++x)
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      int x = ((cx + dx) % kCols + kCols) % kCols, y = ((cy + dy) % kRows + kRows) % kRows;
+      if (std::abs(dx) >= kCols || std::abs(dy) >= kRows) continue;
       for (int t = 0; t < 4; ++t) {
         double s = cell_score(frame, sheet, sprite_x, x, y, t);
         if (s < best.score) best = {x, y, t, s};
       }
+    }
   return best;
 }
 
@@ -224,26 +229,31 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   ASSERT_EQ(early.front().image.width, 480);
   ASSERT_EQ(early.front().image.height, 264);
   save_png(early.front().image, artifact("start.png"));
-  bool start_body_seen = false;
-  for (const Frame& f : early) {
-    if (cell_score(f.image, sheet, kTailX, 9, 5, 2) < kMatch &&
-        cell_score(f.image, sheet, kBodyX, 10, 5, 2) < kMatch &&
-        cell_score(f.image, sheet, kHeadX, 11, 5, 2) < kMatch)
-      start_body_seen = true;
-  }
-  EXPECT_TRUE(start_body_seen) << "tail, body and head not found at (9,5)..(11,5) facing right";
+  // At most one timed step can come before the first frame (the clock starts with the
+  // window, and a frame makes at most one timed step), so the head is at (11, 5) or (12, 5).
+  const Image& first = early.front().image;
+  Placement head = find_sprite(first, sheet, kHeadX);
+  ASSERT_LT(head.score, kMatch) << "no head in the first frame";
+  EXPECT_EQ(head.y, 5);
+  EXPECT_EQ(head.turns, 2) << "head not facing right";
+  EXPECT_TRUE(head.x == 11 || head.x == 12) << "head at column " << head.x;
+  EXPECT_LT(cell_score(first, sheet, kBodyX, head.x - 1, 5, 2), kMatch) << "no body behind the head";
+  bool tail_found = cell_score(first, sheet, kTailX, head.x - 2, 5, 2) < kMatch ||
+                    (cell_score(first, sheet, kBodyX, head.x - 2, 5, 2) < kMatch &&
+                     cell_score(first, sheet, kTailX, head.x - 3, 5, 2) < kMatch);
+  EXPECT_TRUE(tail_found) << "no tail behind the body";
 
   // Holding Up: the press makes an immediate step straight on (right); the next timed step
   // goes up, and the head then faces up.
   sleep_seconds(std::max(0.0, first_frame_t + 0.8 - now_seconds()));
-  Placement head = find_sprite(game.grab(), sheet, kHeadX);
+  head = find_sprite(game.grab(), sheet, kHeadX);
   ASSERT_LT(head.score, kMatch);
   EXPECT_EQ(head.y, 5);
   EXPECT_EQ(head.turns, 2);
   // Wait for a timed step, so the press lands well before the next one.
   double last_move_t = 0;
   for (double deadline = now_seconds() + 2; now_seconds() < deadline;) {
-    Placement p = find_sprite(game.grab(), sheet, kHeadX);
+    Placement p = find_sprite(game.grab(), sheet, kHeadX, head.x, head.y, 2);
     if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
       head = p;
       last_move_t = now_seconds();
@@ -255,7 +265,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   double press_t = now_seconds();
   std::vector<std::pair<double, Placement>> moves;
   while (moves.size() < 2 && now_seconds() < press_t + 2) {
-    Placement p = find_sprite(game.grab(), sheet, kHeadX);
+    Placement p = find_sprite(game.grab(), sheet, kHeadX, head.x, head.y, 2);
     if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
       moves.push_back({now_seconds(), p});
       head = p;
@@ -267,11 +277,12 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   Placement straight = moves[0].second, turned = moves[1].second;
   EXPECT_EQ(straight.y, 5);
   EXPECT_EQ(straight.turns, 2) << "after the press the head still faces right";
+  // Steps by the clock come 128 ms apart; the press came right after one.
   EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
   EXPECT_EQ(turned.x, straight.x);
   EXPECT_EQ(turned.y, 4);
   EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
-  EXPECT_GT(moves[1].first - moves[0].first, 0.1) << "the turn came before the timed step";
+  EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
 
   // The title: near full strength half-way through its 5.5 s, at about (325, 16); gone after.
   sleep_seconds(std::max(0.0, first_frame_t + 2.75 - now_seconds()));
@@ -377,7 +388,9 @@ TEST(GameEndToEnd, MissingOrBrokenAssetIsFatal) {
       EXPECT_EQ(log.back(), "INFO: Log closed");
       const std::string& error = log[log.size() - 2];
       EXPECT_EQ(error.rfind("ERROR: ", 0), 0u) << error;
-      if (missing) EXPECT_NE(error.find(asset), std::string::npos) << error;
+      if (missing) {
+        EXPECT_NE(error.find(asset), std::string::npos) << error;
+      }
       EXPECT_NE(game.stderr_text().find(error), std::string::npos) << game.stderr_text();
     }
   }
