@@ -22,11 +22,11 @@ constexpr uint32_t kStreamBuffers = 2;
 
 struct SoundSlot {
   bool stream;
-  int16_t* decode_buffer;  // stream: kStreamBufferBytes, tracked
-  stb_vorbis* decoder;     // stream: the open file
-  int32_t source;          // stream: index into `sources` it holds, or -1
-  int32_t channels;        // stream: 1 or 2
-  uint32_t sample_rate;    // stream
+  int16_t* decode_buffer;          // stream: kStreamBufferBytes, tracked
+  stb_vorbis* decoder;             // stream: the open file
+  int32_t source;                  // stream: index into `sources` it holds, or -1
+  int32_t channels;                // stream: 1 or 2
+  uint32_t sample_rate;            // stream
   ALuint buffers[kStreamBuffers];  // sample: its buffer and 0; stream: the two it streams into
   float volume;
   bool used;

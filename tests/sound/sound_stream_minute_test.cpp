@@ -54,8 +54,8 @@ TEST(SoundStreamMinute, PlaysSixtySecondsWithoutRunningDry) {
   sound_free(h);
   sound_close();
   log_close();
-  std::printf("longest frame %.1f ms, %d frames longer than a buffer (%.1f ms)\n",
-              longest_frame_ms, late_frames, kBufferMs);
+  std::printf("longest frame %.1f ms, %d frames longer than a buffer (%.1f ms)\n", longest_frame_ms,
+              late_frames, kBufferMs);
 
   const std::vector<float> heard = read_wav_clip(capture).mono();
   ASSERT_GE(heard.size(), 60u * kCaptureRate);

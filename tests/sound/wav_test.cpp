@@ -92,7 +92,8 @@ TEST_F(WavReader, LoadAndFreeLeavesMemoryCountersUnchanged) {
 // is closed and is also written to standard error.
 TEST_F(WavReader, DamagedFilesAreFatal) {
   ASSERT_TRUE(make_sound("good.wav", "-r 22050 -b 16 -c 1", "synth 0.1 sine 440"));
-  ASSERT_TRUE(make_sound("float.wav", "-r 22050 -e floating-point -b 32 -c 1", "synth 0.1 sine 440"));
+  ASSERT_TRUE(
+      make_sound("float.wav", "-r 22050 -e floating-point -b 32 -c 1", "synth 0.1 sine 440"));
   ASSERT_TRUE(make_sound("extensible.wav", "-r 22050 -b 24 -c 2", "synth 0.1 sine 440"));
   const std::string good = read_file("good.wav");
   ASSERT_EQ(read_file("float.wav").substr(16, 4), std::string("\x12\0\0\0", 4));

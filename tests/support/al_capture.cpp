@@ -68,8 +68,7 @@ uint32_t _u32(const std::string& b, size_t at) {
 
 uint16_t _u16(const std::string& b, size_t at) {
   if (at + 2 > b.size()) throw std::runtime_error("short WAV file");
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
-                               static_cast<uint8_t>(b[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
 }  // namespace
