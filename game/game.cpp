@@ -147,11 +147,13 @@ void Game::update(const FrameInput& frame) {
   }
   if (t != 0.0f) last_move = t;
 
+  // The timed step.
   if (!dead && frame.now > last_move + kStepMs) {
     last_move = frame.now;
     dead = snake->step();
   }
 
+  // Only in the frame of the fatal step: from the next frame on the dead branch runs.
   if (dead) death_sound->play();
 }
 
