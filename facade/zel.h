@@ -287,3 +287,6 @@ class Random {
 };
 
 }  // namespace zel
+
+// Fonts, GUI, files and centred sprites.
+#include "facade/zel_services.h"
