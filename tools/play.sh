@@ -9,7 +9,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target zarnel
 
 if [ "${1:-}" = "--xvfb" ]; then
-  exec tests/support/with-xvfb.sh build/game/zarnel
+  # A machine without a display usually has no sound card either: the mix goes to a WAV file.
+  conf=$PWD/build/zarnel-xvfb-alsoft.conf
+  printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$PWD/build/zarnel-sound.wav" >"$conf"
+  echo "Running under a virtual display; the sound goes to build/zarnel-sound.wav. Ctrl-C quits." >&2
+  ALSOFT_CONF=$conf exec tests/support/with-xvfb.sh build/game/zarnel
 fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "zarnel needs a display: no DISPLAY is set. Run it from a desktop session, or use" >&2

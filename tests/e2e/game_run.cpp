@@ -106,6 +106,10 @@ GameRun::GameRun(const std::string& folder) : folder_(folder) {
   if (pid_ == 0) {
     if (chdir(folder_.c_str()) != 0) _exit(127);
     setenv("ALSOFT_CONF", (folder_ + "/alsoft.conf").c_str(), 1);
+    // In the sanitizer build the GL driver is unloaded when the window closes, so the leak
+    // check at exit meets its lasting allocations without a module name to suppress them by.
+    // The engine's own leaks are checked by the unit tests; here only the exit status counts.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     int err = open((folder_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int out = open((folder_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
