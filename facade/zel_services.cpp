@@ -46,8 +46,8 @@ RectF Font::bbox(const std::string& text, const Vector2& center, float scale) co
   return RectF(box.left, box.top, box.right, box.bottom);
 }
 
-void Font::draw(const std::string& text, unsigned layer, const Vector2& topleft,
-                const Color& color, float scale) const {
+void Font::draw(const std::string& text, unsigned layer, const Vector2& topleft, const Color& color,
+                float scale) const {
   // The engine centres the text on a point; move from the top-left corner by half the box.
   float w = font_width(handle, text.c_str());
   float h = font_height(handle);

@@ -43,8 +43,8 @@ void gfx_draw_textured_rect(TexHandle tex, uint32_t layer, const RectF* source,
   }
   float w = (src.right - src.left) * scale;
   float h = (src.bottom - src.top) * scale;
-  RectF dest = rectf(center->x - 0.5f * w, center->y - 0.5f * h, center->x + 0.5f * w,
-                     center->y + 0.5f * h);
+  RectF dest =
+      rectf(center->x - 0.5f * w, center->y - 0.5f * h, center->x + 0.5f * w, center->y + 0.5f * h);
   video_draw_rect_rotated(tex, layer, &src, &dest, rotation, tint);
 }
 

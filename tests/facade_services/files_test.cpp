@@ -15,7 +15,9 @@ using namespace testing_support;
 
 namespace {
 
-std::string bytes(std::initializer_list<uint8_t> list) { return std::string(list.begin(), list.end()); }
+std::string bytes(std::initializer_list<uint8_t> list) {
+  return std::string(list.begin(), list.end());
+}
 
 uint32_t live_bytes() {
   MemStats stats;
@@ -101,7 +103,8 @@ TEST(FacadeFiles, EngineFailuresEndTheProcess) {
     void (*body)();
     const char* error;
   } cases[] = {
-      {[] { delete zel::Filesystem::open("missing.bin"); }, "ERROR: Unable to open file missing.bin"},
+      {[] { delete zel::Filesystem::open("missing.bin"); },
+       "ERROR: Unable to open file missing.bin"},
       {[] { zel::Filesystem::readText("missing.txt"); }, "ERROR: Unable to open file missing.txt"},
       {[] {
          zel::IFile* in = zel::Filesystem::open("short.bin");

@@ -142,8 +142,8 @@ TEST_F(FacadeText, DeletingAFontGivesItsSlotBack) {
 TEST_F(FacadeText, CenteredRectIsCentredScaledAndTurned) {
   zel::Texture* sheet = video_->loadTexture("glyphs.png");
   // The red block, 20 x 12, centred on (100, 100): (90, 94) to (110, 106).
-  video_->drawCenteredRect(sheet, 0, zel::RectF(0, 0, 20, 12), zel::Vector2(100, 100), 0.0f,
-                           1.0f, zel::Color::white);
+  video_->drawCenteredRect(sheet, 0, zel::RectF(0, 0, 20, 12), zel::Vector2(100, 100), 0.0f, 1.0f,
+                           zel::Color::white);
   // The green block doubled to 40 x 24 and turned a quarter: 24 wide and 40 high around
   // (200, 100).
   video_->drawCenteredRect(sheet, 0, zel::RectF(20, 0, 40, 12), zel::Vector2(200, 100),

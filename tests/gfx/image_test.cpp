@@ -37,8 +37,13 @@ TEST(GfxSample, ClampsBothCoordinatesIntoTheImage) {
     int32_t x, y;
     uint32_t want_x, want_y;
   } cases[] = {
-      {-5, 100, 0, 9}, {3, 4, 3, 4},     {9, 9, 9, 9},   {10, 0, 9, 0},
-      {0, -1, 0, 0},   {INT32_MIN, INT32_MAX, 0, 9},     {INT32_MAX, INT32_MIN, 9, 0},
+      {-5, 100, 0, 9},
+      {3, 4, 3, 4},
+      {9, 9, 9, 9},
+      {10, 0, 9, 0},
+      {0, -1, 0, 0},
+      {INT32_MIN, INT32_MAX, 0, 9},
+      {INT32_MAX, INT32_MIN, 9, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gfx_sample_img(img.data(), 10, 10, c.x, c.y), tag(c.want_x, c.want_y))
@@ -101,7 +106,7 @@ TEST(GfxBlit, ClipsAtEveryEdge) {
       {3, 2, 8, 6, -2, -3},  // larger than the destination on every side
       {4, 4, 2, 2, INT32_MIN, INT32_MIN},
       {4, 4, 2, 2, INT32_MAX, INT32_MAX},
-      {4, 4, 0, 0, 1, 1},    // empty source
+      {4, 4, 0, 0, 1, 1},  // empty source
   };
   for (const Case& c : cases) {
     std::vector<Color> dest(c.dw * c.dh, kBackground);
@@ -112,11 +117,11 @@ TEST(GfxBlit, ClipsAtEveryEdge) {
         int64_t sx = static_cast<int64_t>(dx) - c.x;
         int64_t sy = static_cast<int64_t>(dy) - c.y;
         bool covered = sx >= 0 && sx < c.sw && sy >= 0 && sy < c.sh;
-        Color want = covered ? tag(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy))
-                             : kBackground;
+        Color want =
+            covered ? tag(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy)) : kBackground;
         EXPECT_EQ(dest[dy * c.dw + dx], want)
-            << "dest " << c.dw << "x" << c.dh << ", src " << c.sw << "x" << c.sh << " at ("
-            << c.x << ", " << c.y << "), pixel (" << dx << ", " << dy << ")";
+            << "dest " << c.dw << "x" << c.dh << ", src " << c.sw << "x" << c.sh << " at (" << c.x
+            << ", " << c.y << "), pixel (" << dx << ", " << dy << ")";
       }
     }
   }
@@ -126,7 +131,7 @@ TEST(GfxBlit, TopLeftCornerCaseChangesExactlyFourPixels) {
   std::vector<Color> dest(9, 0xFF000000);
   std::vector<Color> src = tagged_image(4, 4);
   gfx_blit(dest.data(), 3, 3, src.data(), 4, 4, -2, -2);
-  std::vector<Color> want = {tag(2, 2),  tag(3, 2),  0xFF000000, tag(2, 3),  tag(3, 3),
+  std::vector<Color> want = {tag(2, 2),  tag(3, 2),  0xFF000000, tag(2, 3), tag(3, 3),
                              0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
   EXPECT_EQ(dest, want);
 }

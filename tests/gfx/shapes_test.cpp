@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,43 +79,22 @@ TEST_F(GfxShapes, EachShapeQueuesItsLinesInItsLayer) {
   const RectF rect = {20, 20, 80, 60};
   struct Case {
     const char* what;
-    void (*draw)(uint32_t layer, const Vector2& c, const Vector2* pts, const Triangle& tri,
-                 const RectF& rect);
+    std::function<void(uint32_t layer)> draw;
     uint32_t layer, lines;
   } cases[] = {
-      {"circle", [](uint32_t l, const Vector2& p, const Vector2*, const Triangle&,
-                    const RectF&) { gfx_draw_circle(l, &p, 30, kWhite); },
-       3, 13},
-      {"circle of 5", [](uint32_t l, const Vector2& p, const Vector2*, const Triangle&,
-                         const RectF&) { gfx_draw_circle_ex(l, &p, 30, kWhite, 5); },
-       0, 5},
-      {"circle of 0", [](uint32_t l, const Vector2& p, const Vector2*, const Triangle&,
-                         const RectF&) { gfx_draw_circle_ex(l, &p, 30, kWhite, 0); },
-       7, 0},
-      {"poly of 0", [](uint32_t l, const Vector2&, const Vector2* v, const Triangle&,
-                       const RectF&) { gfx_draw_poly(l, v, 0, kWhite); },
-       4, 0},
-      {"poly of 1", [](uint32_t l, const Vector2&, const Vector2* v, const Triangle&,
-                       const RectF&) { gfx_draw_poly(l, v, 1, kWhite); },
-       4, 1},
-      {"poly of 2", [](uint32_t l, const Vector2&, const Vector2* v, const Triangle&,
-                       const RectF&) { gfx_draw_poly(l, v, 2, kWhite); },
-       15, 2},
-      {"poly of 5", [](uint32_t l, const Vector2&, const Vector2* v, const Triangle&,
-                       const RectF&) { gfx_draw_poly(l, v, 5, kWhite); },
-       9, 5},
-      {"triangle", [](uint32_t l, const Vector2&, const Vector2*, const Triangle& t,
-                      const RectF&) { gfx_draw_tri(l, &t, kWhite); },
-       2, 3},
-      {"rect", [](uint32_t l, const Vector2&, const Vector2*, const Triangle&,
-                  const RectF& r) { gfx_draw_rect(l, &r, kWhite); },
-       5, 4},
-      {"point", [](uint32_t l, const Vector2& p, const Vector2*, const Triangle&,
-                   const RectF&) { gfx_draw_point(l, &p, kWhite); },
-       1, 2},
+      {"circle", [&](uint32_t l) { gfx_draw_circle(l, &c, 30, kWhite); }, 3, 13},
+      {"circle of 5", [&](uint32_t l) { gfx_draw_circle_ex(l, &c, 30, kWhite, 5); }, 0, 5},
+      {"circle of 0", [&](uint32_t l) { gfx_draw_circle_ex(l, &c, 30, kWhite, 0); }, 7, 0},
+      {"poly of 0", [&](uint32_t l) { gfx_draw_poly(l, pts, 0, kWhite); }, 4, 0},
+      {"poly of 1", [&](uint32_t l) { gfx_draw_poly(l, pts, 1, kWhite); }, 4, 1},
+      {"poly of 2", [&](uint32_t l) { gfx_draw_poly(l, pts, 2, kWhite); }, 15, 2},
+      {"poly of 5", [&](uint32_t l) { gfx_draw_poly(l, pts, 5, kWhite); }, 9, 5},
+      {"triangle", [&](uint32_t l) { gfx_draw_tri(l, &tri, kWhite); }, 2, 3},
+      {"rect", [&](uint32_t l) { gfx_draw_rect(l, &rect, kWhite); }, 5, 4},
+      {"point", [&](uint32_t l) { gfx_draw_point(l, &c, kWhite); }, 1, 2},
   };
   for (const Case& k : cases) {
-    k.draw(k.layer, c, pts, tri, rect);
+    k.draw(k.layer);
     EXPECT_EQ(present_lines(), lines_in(k.layer, k.lines)) << k.what;
     EXPECT_EQ(video_stats()->lines, k.lines) << k.what;
     EXPECT_EQ(video_stats()->rects, 0u) << k.what;
@@ -211,13 +191,28 @@ TEST_F(GfxShapes, TexturedRectIsCentredAndScaled) {
     Rgb want;
   } probes[] = {
       // Destination (42, 36, 58, 44).
-      {42, 36, kRed},     {49, 43, kRed},     {50, 36, kGreen},   {57, 43, kGreen},
-      {41, 40, kBlack},   {58, 40, kBlack},   {50, 35, kBlack},   {50, 44, kBlack},
+      {42, 36, kRed},
+      {49, 43, kRed},
+      {50, 36, kGreen},
+      {57, 43, kGreen},
+      {41, 40, kBlack},
+      {58, 40, kBlack},
+      {50, 35, kBlack},
+      {50, 44, kBlack},
       // Upright: x 132..147, y 44..75.
-      {140, 46, kRed},    {133, 58, kRed},    {140, 73, kGreen},  {146, 62, kGreen},
-      {126, 60, kBlack},  {153, 60, kBlack},  {140, 41, kBlack},  {140, 78, kBlack},
+      {140, 46, kRed},
+      {133, 58, kRed},
+      {140, 73, kGreen},
+      {146, 62, kGreen},
+      {126, 60, kBlack},
+      {153, 60, kBlack},
+      {140, 41, kBlack},
+      {140, 78, kBlack},
       // Green half alone: (36, 86, 44, 94).
-      {36, 86, kGreen},   {43, 93, kGreen},   {35, 90, kBlack},   {44, 90, kBlack},
+      {36, 86, kGreen},
+      {43, 93, kGreen},
+      {35, 90, kBlack},
+      {44, 90, kBlack},
   };
   for (const Probe& p : probes) EXPECT_EQ(f.at(p.x, p.y), p.want) << p.x << ", " << p.y;
 }
