@@ -46,7 +46,9 @@ class Game {
   void update(const FrameInput& frame);
   // The quit key, Escape, was released in this frame.
   bool quitRequested(const FrameInput& frame) const;
-  // Draws the frame as it stands at frame time `now` and presents it.
+  // Draws the frame at the frame clock's time and presents it.
+  void draw() { draw(zel::Time::ms()); }
+  // The same at a given frame time, so that tests can look at any moment.
   void draw(float now);
 
  private:

@@ -18,7 +18,7 @@ int quarn_main(int argc, char** argv) {
       game.update(frame);
       // The frame in which the player quits is updated but not drawn.
       if (game.quitRequested(frame) || !running) break;
-      game.draw(frame.now);
+      game.draw();
     }
   }
   return 0;
