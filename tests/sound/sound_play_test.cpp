@@ -143,13 +143,12 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
   }
 }
 
-// Spans of at least `min_ms` where the 10 ms loudness is above (or, for quiet, below) a level.
-std::vector<std::pair<size_t, size_t>> runs_ms(const std::vector<float>& heard, bool loud_runs) {
+// Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.
+std::vector<std::pair<size_t, size_t>> loud_runs_ms(const std::vector<float>& heard) {
   const size_t window = kCaptureRate / 100;
   std::vector<std::pair<size_t, size_t>> runs;  // (start ms, length ms)
   for (size_t w = 0; (w + 1) * window <= heard.size(); ++w) {
-    const bool loud = rms(heard, w * window, (w + 1) * window) > 0.05;
-    if (loud != loud_runs) continue;
+    if (rms(heard, w * window, (w + 1) * window) <= 0.05) continue;
     if (!runs.empty() && runs.back().first + runs.back().second == w * 10) {
       runs.back().second += 10;
     } else {
@@ -167,20 +166,25 @@ TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
   const SoundHandle h = sound_load_stream("music.ogg");
   sound_play(h);
   run_frames(500);
-  wait_ms(700);  // starved
-  run_frames(500);
-  wait_ms(700);  // starved again, then restarted by playing it
-  sound_play(h);
-  run_frames(500);
+  wait_ms(700);     // starved: the source plays what is queued, then stops
+  run_frames(500);  // the first update refills and restarts it
+  wait_ms(700);     // starved again
+  sound_play(h);    // playing it restarts it too: two fresh buffers, then it runs dry again
+  wait_ms(500);
   sound_free(h);
   sound_close();
 
   const std::vector<float> mono = heard().mono();
-  std::vector<std::pair<size_t, size_t>> loud;
-  for (const auto& run : runs_ms(mono, true)) {
-    if (run.second >= 200) loud.push_back(run);
+  std::vector<std::pair<size_t, size_t>> loud;  // (start ms, length ms)
+  for (const auto& run : loud_runs_ms(mono)) {
+    if (run.second >= 100) loud.push_back(run);
   }
   ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
+  EXPECT_GE(loud[0].second, 500u);
+  EXPECT_GE(loud[1].second, 500u);
+  // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9 ms).
+  EXPECT_GE(loud[2].second, 160u);
+  EXPECT_LE(loud[2].second, 210u);
   for (size_t i = 0; i + 1 < loud.size(); ++i) {
     const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
     // 700 ms without feeding minus the ~186 ms still queued.
