@@ -202,6 +202,13 @@ struct Frame {
   Image image;
 };
 
+// Frames last at least 16 ms; looking every few milliseconds sees each one without keeping
+// the X server, which also carries the game's pictures, busy.
+Image look(GameRun& game) {
+  sleep_seconds(0.003);
+  return game.grab();
+}
+
 }  // namespace
 
 // One session from start-up to Escape: the first picture, the title's fade, a key press,
@@ -217,7 +224,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   std::vector<Frame> early;
   double first_frame_t = 0;
   for (double deadline = now_seconds() + 10; now_seconds() < deadline;) {
-    Image image = game.grab();
+    Image image = look(game);
     if (!is_blank(image)) {
       if (early.empty()) first_frame_t = now_seconds();
       if (early.empty() || image.rgb != early.back().image.rgb)
@@ -253,7 +260,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   // Wait for a timed step, so the press lands well before the next one.
   double last_move_t = 0;
   for (double deadline = now_seconds() + 2; now_seconds() < deadline;) {
-    Placement p = find_sprite(game.grab(), sheet, kHeadX, head.x, head.y, 2);
+    Placement p = find_sprite(look(game), sheet, kHeadX, head.x, head.y, 2);
     if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
       head = p;
       last_move_t = now_seconds();
@@ -265,7 +272,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   double press_t = now_seconds();
   std::vector<std::pair<double, Placement>> moves;
   while (moves.size() < 2 && now_seconds() < press_t + 2) {
-    Placement p = find_sprite(game.grab(), sheet, kHeadX, head.x, head.y, 2);
+    Placement p = find_sprite(look(game), sheet, kHeadX, head.x, head.y, 2);
     if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
       moves.push_back({now_seconds(), p});
       head = p;
