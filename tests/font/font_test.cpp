@@ -53,8 +53,13 @@ void expect_rect(const RectF& got, float left, float top, float right, float bot
 
 class Fonts : public ::testing::Test {
  protected:
+  // One window for the whole suite, left open at exit: closing it unloads the software GL
+  // driver, and what the driver keeps for the process would then read as leaks of an unknown
+  // library instead of the driver's own (which the sanitizer build's suppressions name).
+  static void SetUpTestSuite() {
+    open_test_window(kWidth, kHeight, "font test", binary_dir() + "/tests/font/font_test.log");
+  }
   void SetUp() override {
-    open_test_window(kWidth, kHeight, "font test", scratch_.file("font.log"));
     // An all-white sheet, so every glyph rectangle shows as a solid block of its tint.
     ASSERT_EQ(std::system("convert -size 16x16 xc:white PNG32:s.png"), 0);
     write_file("fixture.bft", kFixture);
@@ -62,8 +67,7 @@ class Fonts : public ::testing::Test {
   }
   void TearDown() override {
     for (FontHandle f : loaded_) font_free(f);
-    video_close();
-    log_close();
+    video_present();  // nothing queued is left for the next test
   }
   FontHandle load(const char* path, float scale = 1.0f) {
     FontHandle f = font_load_ex(path, scale);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/system_sdl.h"
@@ -15,6 +16,9 @@ namespace testing_support {
 // at `log_path` is (re)opened before each attempt, since a failed attempt closes it.
 inline void open_test_window(uint32_t width, uint32_t height, const char* caption,
                              const std::string& log_path) {
+  // Only X11: when the connection is refused SDL would otherwise go on to probe other video
+  // drivers, whose libraries it loads and unloads again (their leftovers read as leaks).
+  setenv("SDL_VIDEODRIVER", "x11", 0);
   for (int attempt = 1;; ++attempt) {
     log_init(log_path.c_str(), LOG_LEVEL_INFO);
     FatalThrows throws;

@@ -75,11 +75,13 @@ class Gui : public ::testing::Test {
     ASSERT_TRUE(x_->connected());
     ASSERT_TRUE(x_->find_window(kCaption));
   }
+  // The window stays open at exit: closing it unloads the software GL driver, and what the
+  // driver keeps for the process would then read as leaks of an unknown library instead of the
+  // driver's own (which the sanitizer build's suppressions name).
   static void TearDownTestSuite() {
     x_.reset();
     font_free(style_.font);
     tex_free(style_.texture);
-    video_close();
     log_close();
   }
   void SetUp() override {
