@@ -34,7 +34,7 @@ using FontHandle = uint32_t;
 // Metrics in sheet pixels, before any scaling. All zero for a character the file does not
 // describe: it advances by 0 and draws a rectangle of no size.
 struct Glyph {
-  RectF source;  // in the glyph sheet: left, top, right, bottom
+  RectF source;    // in the glyph sheet: left, top, right, bottom
   float x_offset;  // from the pen position
   float y_offset;  // from the top of the line
   float advance;   // pen movement after the glyph

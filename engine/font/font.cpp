@@ -1,7 +1,8 @@
 // Bitmap fonts: the ".bft" loader, the pool of four fonts, measuring and one-line layout.
+#include "engine/font.h"
+
 #include <cstring>
 
-#include "engine/font.h"
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
 

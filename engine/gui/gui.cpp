@@ -1,18 +1,19 @@
 // The immediate-mode GUI: style, widget state table and the four widgets.
+#include "engine/gui.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "engine/font.h"
-#include "engine/gui.h"
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
 
 namespace {
 
-constexpr float gui_widget_fadein_speed = 5.0f;   // full fade ranges per second
+constexpr float gui_widget_fadein_speed = 5.0f;  // full fade ranges per second
 constexpr float gui_widget_fadeout_speed = 2.0f;
-constexpr uint32_t kWarnAbove = 98;  // slots taken before new widgets warn (about 75 %)
+constexpr uint32_t kWarnAbove = 98;   // slots taken before new widgets warn (about 75 %)
 constexpr float kWideSwitch = 64.0f;  // wider switch images hold their label inside
 constexpr Color kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kKeySalt = 0x4A55F113;

@@ -78,7 +78,8 @@ TEST_F(FontFatal, BrokenFilesEndTheProcess) {
     std::string bytes;
     std::string error;
   } cases[] = {
-      {"wrong magic", font_file("s.png", {record('A')}, "FONS"), "Trying to load invalid font file"},
+      {"wrong magic", font_file("s.png", {record('A')}, "FONS"),
+       "Trying to load invalid font file"},
       {"sheet name of 64 bytes", font_file(std::string(59, '.') + "s.png", {record('A')}),
        "Trying to load invalid font file"},
       {"sheet name length 65535", "FONT" + le16(12) + le16(65535) + "s.png",

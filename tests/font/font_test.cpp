@@ -1,6 +1,8 @@
 // Bitmap fonts in a real window: a hand-made font whose bytes are spelled out below and the
 // baked default font "gui_style/nova.bft". Geometry is compared as queued with the batcher,
 // and the pixels OpenGL drew are read back.
+#include "engine/font.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "draw_recorder.h"
-#include "engine/font.h"
 #include "engine/system_sdl.h"
 #include "support/pixels.h"
 #include "support/support.h"
@@ -31,6 +32,7 @@ constexpr Color kRed = 0xFF0000FF;
 //   'B'  (66): sheet (0, 0) 1 x 1, advance 100 ...
 //   'B'  (66): ... replaced by sheet (2, 3) 5 x 6, offset (-1, 0), advance 6
 // Every other code, 'z' among them, is undescribed.
+// clang-format off
 const std::string kFixture = std::string(
     "FONT"
     "\x0C\x00"              // line height 12
@@ -42,6 +44,7 @@ const std::string kFixture = std::string(
     "\x42\x00" "\x00\x00" "\x00\x00" "\x01\x00" "\x01\x00" "\x00\x00" "\x00\x00" "\x64\x00"
     "\x42\x00" "\x02\x00" "\x03\x00" "\x05\x00" "\x06\x00" "\xFF\xFF" "\x00\x00" "\x06\x00",
     4 + 2 + 2 + 5 + 2 + 5 * 16);
+// clang-format on
 
 void expect_rect(const RectF& got, float left, float top, float right, float bottom,
                  const char* what) {
@@ -100,12 +103,10 @@ TEST_F(Fonts, MeasuresWithTheFontScale) {
     const char* text;
     float advances;
   } cases[] = {
-      {"", 0},
-      {"A", 9},
-      {"A A", 22},        // the space advances by 4 without a picture
-      {"AB", 15},         // the later record for 'B' wins
-      {"AzB", 15},        // an undescribed character advances by 0
-      {"\xE9\xE9", 14},   // code 233 from its own entry
+      {"", 0},          {"A", 9}, {"A A", 22},  // the space advances by 4 without a picture
+      {"AB", 15},                               // the later record for 'B' wins
+      {"AzB", 15},                              // an undescribed character advances by 0
+      {"\xE9\xE9", 14},                         // code 233 from its own entry
       {"B\xE9 A", 26},
   };
   for (const Case& c : cases) {

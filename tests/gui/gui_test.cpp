@@ -1,6 +1,8 @@
 // The GUI in a real window with the default style from "gui_style/": the mouse is moved and
 // clicked through the X server (XTest), what each frame queues is recorded exactly, and the
 // pixels OpenGL drew are read back where the picture matters.
+#include "engine/gui.h"
+
 #include <SDL/SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -17,7 +19,6 @@
 
 #include "draw_recorder.h"
 #include "engine/font.h"
-#include "engine/gui.h"
 #include "engine/system_sdl.h"
 #include "support/pixels.h"
 #include "support/support.h"
@@ -387,8 +388,8 @@ TEST_F(Gui, SliderFollowsThePressedPointerWithinItsTrack) {
     int x;
     float value;
     float knob;
-  } drags[] = {{296, 1.0f, 264}, {297, 1.0f, 264}, {100, 0.0f, 100}, {99, 0.0f, 100},
-               {198, 0.5f, 182}};
+  } drags[] = {
+      {296, 1.0f, 264}, {297, 1.0f, 264}, {100, 0.0f, 100}, {99, 0.0f, 100}, {198, 0.5f, 182}};
   for (const Drag& d : drags) {
     move_to(d.x, 158);
     f = frame(slider);
@@ -520,8 +521,8 @@ TEST_F(Gui, ValidateDescChecksLayersAndImageSizes) {
 TEST_F(Gui, DefaultStyleLoadsFromItsPrefix) {
   ScratchDir scratch;
   const std::string src = source_dir() + "/gui_style/";
-  ASSERT_EQ(std::system(("mkdir -p gui_style && cp " + src + "gui.png " + src + "nova.bft . && cp " +
-                         src + "nova.png gui_style/")
+  ASSERT_EQ(std::system(("mkdir -p gui_style && cp " + src + "gui.png " + src +
+                         "nova.bft . && cp " + src + "nova.png gui_style/")
                             .c_str()),
             0);
   // A null prefix: gui.png and nova.bft from the working directory (the .bft still names its
@@ -536,11 +537,10 @@ TEST_F(Gui, DefaultStyleLoadsFromItsPrefix) {
   GuiDesc deep = gui_default_style(long_prefix.c_str());
   log_close();
   const std::vector<std::string> log = read_lines("style.log");
-  for (const std::string& line :
-       {std::string("INFO: Loading texture from file gui.png"),
-        std::string("INFO: Loading font from file nova.bft"),
-        "INFO: Loading texture from file " + long_prefix + "gui.png",
-        "INFO: Loading font from file " + long_prefix + "nova.bft"}) {
+  for (const std::string& line : {std::string("INFO: Loading texture from file gui.png"),
+                                  std::string("INFO: Loading font from file nova.bft"),
+                                  "INFO: Loading texture from file " + long_prefix + "gui.png",
+                                  "INFO: Loading font from file " + long_prefix + "nova.bft"}) {
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
   }
   EXPECT_TRUE(gui_validate_desc(&plain));

@@ -56,7 +56,9 @@ struct Canvas {
     std::vector<unsigned char> out(kSize * kSize * 4);
     for (size_t i = 0; i < px.size(); ++i) {
       const Rgba& p = px[i];
-      auto q = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+      auto q = [](float v) {
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+      };
       const float inv = p.a > 0 ? 1.0f / p.a : 0.0f;
       out[i * 4 + 0] = q(p.r * inv);
       out[i * 4 + 1] = q(p.g * inv);
@@ -141,8 +143,7 @@ int main(int argc, char** argv) {
   }
 
   const PanelLook knob{_hex(0x2A2F38), _hex(0xF0F2F6), _hex(0xB4BCC8), _hex(0xFFFFFF, 0.6f)};
-  const PanelLook knob_hover{_hex(0x1D4E8F), _hex(0xF6FAFF), _hex(0x9FC4F2),
-                             _hex(0xFFFFFF, 0.7f)};
+  const PanelLook knob_hover{_hex(0x1D4E8F), _hex(0xF6FAFF), _hex(0x9FC4F2), _hex(0xFFFFFF, 0.7f)};
   _knob(c, 1, 68, knob, _hex(0x7F8898));
   _knob(c, 34, 68, knob_hover, _hex(0x3F74B6));
 

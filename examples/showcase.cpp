@@ -1,0 +1,160 @@
+// showcase — one window with what the engine draws besides the game: bitmap text at several
+// scales, every GUI widget, centred and rotated sprites, and the outline shapes.
+//
+//   ./build/examples/showcase                       (from the repository root; Escape quits)
+//   ./build/examples/showcase --frames 60 --screenshot shot.png
+//
+// With --frames the program stops by itself after that many frames; --screenshot then saves
+// the last frame as a PNG. The log goes to "showcase.log" in the working directory.
+#include <GL/gl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/gfx_utils.h"
+#include "engine/gui.h"
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 400;
+constexpr Color kWhite = 0xFFFFFFFF;
+constexpr Color kGrey = 0xFFB0A8A0;
+constexpr Color kRed = 0xFF4040FF;
+constexpr Color kGreen = 0xFF40FF40;
+constexpr Color kYellow = 0xFF40FFFF;
+constexpr Color kCyan = 0xFFFFFF40;
+constexpr Color kMagenta = 0xFFFF40FF;
+constexpr Color kOrange = 0xFF2090FF;
+
+// Saves what the last video_present drew, rows top first. Software GL copies the back buffer
+// to the window on a swap, so the back buffer still holds the frame afterwards.
+bool save_screenshot(const char* path) {
+  std::vector<unsigned char> rows(kWidth * kHeight * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  std::vector<unsigned char> flipped(rows.size());
+  const size_t stride = kWidth * 4;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    std::memcpy(&flipped[y * stride], &rows[(kHeight - 1 - y) * stride], stride);
+  }
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // as seen on screen
+  return stbi_write_png(path, kWidth, kHeight, 4, flipped.data(), kWidth * 4) != 0;
+}
+
+void draw_shapes(float turn) {
+  const Vector2 circle_at = vec2(70, 300);
+  gfx_draw_circle(4, &circle_at, 40, kRed);
+  const Vector2 smooth_at = vec2(70, 300);
+  gfx_draw_circle_ex(4, &smooth_at, 24, kRed, 32);
+
+  Vector2 pentagon[5];
+  for (int i = 0; i < 5; ++i) {
+    const float a = -1.5708f + i * 1.2566f;
+    pentagon[i] = vec2(180 + 40 * std::cos(a), 300 + 40 * std::sin(a));
+  }
+  gfx_draw_poly(4, pentagon, 5, kGreen);
+
+  const Triangle tri = {vec2(250, 340), vec2(330, 340), vec2(290, 262)};
+  gfx_draw_tri(4, &tri, kYellow);
+
+  const RectF box = rectf(350, 264, 430, 336);
+  gfx_draw_rect(4, &box, kCyan);
+  const Vector2 corners[] = {vec2(350, 264), vec2(430, 336), vec2(390, 300)};
+  for (const Vector2& p : corners) gfx_draw_point(4, &p, kMagenta);
+
+  // A star built around the origin, then turned, scaled and moved into place.
+  Vector2 star[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = i * 0.6283f;
+    const float r = (i % 2 == 0) ? 1.0f : 0.45f;
+    star[i] = vec2(r * std::sin(a), -r * std::cos(a));
+  }
+  const Vector2 star_at = vec2(510, 300);
+  gfx_transform(star, 10, &star_at, turn, 42.0f);
+  gfx_draw_poly(4, star, 10, kOrange);
+}
+
+}  // namespace
+
+int quarn_main(int argc, char** argv) {
+  uint32_t frames = 0;  // 0: run until the window closes or Escape is released
+  const char* screenshot = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--frames") == 0)
+      frames = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+  }
+
+  log_init("showcase.log", LOG_LEVEL_INFO);
+  video_init(kWidth, kHeight, "quarn showcase");
+  GuiDesc style = gui_default_style("gui_style/");
+  gui_init(&style);
+  const FontHandle small = font_load_ex("gui_style/nova.bft", 0.75f);
+
+  uint32_t clicks = 0;
+  const Vector2 button_at = vec2(24, 84);
+  const Vector2 switch_at = vec2(24, 120);
+  const Vector2 slider_at = vec2(24, 160);
+  gui_setstate_switch(&switch_at, true);
+  gui_setstate_slider(&slider_at, 0.6f);
+
+  for (uint32_t frame = 1; system_update() && !key_up(KEY_QUIT); ++frame) {
+    font_draw_ex(style.font, "quarn showcase", 3, vec2(320, 26), 1.5f, kWhite);
+
+    const Vector2 widgets_at = vec2(24, 56);
+    gui_label(&widgets_at, "Widgets");
+    if (gui_button(&button_at, "Click me")) ++clicks;
+    char text[64];
+    std::snprintf(text, sizeof text, "clicked %u times", clicks);
+    const Vector2 clicks_at = vec2(164, 88);
+    gui_label(&clicks_at, text);
+    const bool spin = gui_switch(&switch_at, "Spin");
+    const float size = gui_slider(&slider_at);
+    std::snprintf(text, sizeof text, "sprite size %.2f", size);
+    const Vector2 size_at = vec2(228, 160);
+    gui_label(&size_at, text);
+
+    // Sprites from the style sheet, centred on their points: one upright, one turned.
+    const float turn = spin ? 0.6f + 0.02f * frame : 0.6f;
+    const Vector2 upright_at = vec2(460, 80);
+    const Vector2 turned_at = vec2(460, 170);
+    gfx_draw_textured_rect(style.texture, 1, &style.src_switch_on, &upright_at, 0.0f, 0.5f + size,
+                           kWhite);
+    gfx_draw_textured_rect(style.texture, 1, &style.src_knob_hover, &turned_at, turn,
+                           1.0f + 2.0f * size, kWhite);
+    const RectF frame_box = rectf(350, 40, 570, 210);
+    gfx_draw_rect(4, &frame_box, kGrey);
+
+    draw_shapes(turn);
+    font_draw(small, "nova.bft at 0.75: circle, polygon, triangle, rectangle, star", 3,
+              vec2(24, 352), kGrey);
+    font_draw(small,
+              "Latin-1 too: \xC4rger, caf\xE9, Stra\xDF"
+              "e, \xF8re, \xBFqu\xE9? \xA9",
+              3, vec2(24, 370), kGrey);
+
+    video_present();
+    if (frames != 0 && frame >= frames) break;
+  }
+
+  if (screenshot && !save_screenshot(screenshot)) LOG_WARNING("Could not save %s", screenshot);
+  font_free(small);
+  font_free(style.font);
+  tex_free(style.texture);
+  gui_close();
+  video_close();
+  log_close();
+  return 0;
+}
