@@ -44,7 +44,8 @@ Picture load(const std::string& png, uint32_t width, uint32_t height) {
   Picture p;
   p.width = width;
   p.height = height;
-  const std::string raw = png + ".rgba";
+  // Beside the test, not beside the picture (which may be in the source tree).
+  const std::string raw = png.substr(png.find_last_of('/') + 1) + ".rgba";
   if (std::system(("convert " + png + " -depth 8 RGBA:" + raw).c_str()) != 0) return p;
   p.rgba = read_file(raw);
   return p;
