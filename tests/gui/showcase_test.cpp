@@ -55,7 +55,11 @@ TEST(Showcase, DrawsTextWidgetsSpritesAndShapes) {
   ScratchDir scratch;
   // The example reads gui_style/ from its working directory.
   ASSERT_EQ(std::system(("ln -s " + source_dir() + "/gui_style gui_style").c_str()), 0);
-  const std::string run = "SDL_VIDEODRIVER=x11 " + std::string(SHOWCASE_PATH) +
+  // In the sanitizer build the GL driver is unloaded when the window closes, and the leak check
+  // at exit then meets the driver's lasting allocations without a module name to suppress them
+  // by. The engine's own leaks are checked by the unit tests; here the exit status counts.
+  const std::string run = "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
+                          std::string(SHOWCASE_PATH) +
                           " --frames 20 --screenshot shot.png > out.txt 2>&1";
   int status = -1;
   // The virtual X server now and then refuses a new connection; such a start is repeated.
