@@ -153,6 +153,12 @@ TEST_F(GuiState, WidgetsWithEqualKeysKeepTheirOwnStates) {
 }
 
 TEST_F(GuiState, The132ndWidgetOverflowsTheTable) {
+  std::set<uint32_t> keys;
+  for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
+    keys.insert(widget_key(GUI_WIDGET_SWITCH, vec2(static_cast<float>(i), 7.0f)));
+  }
+  keys.insert(widget_key(GUI_WIDGET_SWITCH, vec2(500, 3)));
+  ASSERT_EQ(keys.size(), GUI_STATE_SIZE + 1) << "132 different keys";
   ChildResult child = run_in_child([&] {
     log_init("overflow.log", LOG_LEVEL_INFO);
     gui_init(&style_);
@@ -161,7 +167,7 @@ TEST_F(GuiState, The132ndWidgetOverflowsTheTable) {
       gui_setstate_switch(&p, true);
     }
     LOG_INFO("131 widgets");
-    Vector2 p = vec2(500, 500);
+    Vector2 p = vec2(500, 3);
     gui_setstate_switch(&p, true);
     LOG_INFO("not reached");
   });
