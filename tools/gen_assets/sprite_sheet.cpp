@@ -330,8 +330,8 @@ Px food_piece(double x, double y) {
     Col c = mixc(rgb(92, 8, 18), rgb(226, 40, 36), diffuse);
     c = mixc(c, rgb(255, 120, 70), 0.35 * smooth(0.75, 1.0, diffuse));
     double hx = (x - 8.4) / 2.1, hy = (y - 10.2) / 1.4;
-    double spec = 1.0 - (hx * hx + hy * hy);
-    if (spec > 0.0) c = mixc(c, rgb(255, 240, 230), 0.85 * smooth(0.0, 0.6, spec));
+    double specular = 1.0 - (hx * hx + hy * hy);
+    if (specular > 0.0) c = mixc(c, rgb(255, 240, 230), 0.85 * smooth(0.0, 0.6, specular));
     c = mixc(c, rgb(60, 4, 10), 0.6 * clamp01(1.0 + d / 1.0));  // darker rim
     out = over(with_alpha(c, cov), out);
   }
