@@ -46,15 +46,6 @@ class FacadeText : public ::testing::Test {
 ScratchDir* FacadeText::dir_ = nullptr;
 zel::Video* FacadeText::video_ = nullptr;
 
-struct Probe {
-  uint32_t x, y, want;
-};
-
-void expect_pixels(const Image& img, std::initializer_list<Probe> probes) {
-  for (const Probe& p : probes)
-    EXPECT_EQ(img.rgb(p.x, p.y), p.want) << "pixel (" << p.x << ", " << p.y << ")";
-}
-
 }  // namespace
 
 TEST_F(FacadeText, MetricsAtTheFontsOwnScale) {

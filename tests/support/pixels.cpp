@@ -1,5 +1,7 @@
 #include "support/pixels.h"
 
+#include <gtest/gtest.h>
+
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <X11/Xlib.h>
@@ -100,6 +102,11 @@ bool screenshot_png(const std::string& path) {
   }
   XCloseDisplay(display);
   return ok;
+}
+
+void expect_pixels(const Image& img, std::initializer_list<PixelProbe> probes) {
+  for (const PixelProbe& p : probes)
+    EXPECT_EQ(img.rgb(p.x, p.y), p.want) << "pixel (" << p.x << ", " << p.y << ")";
 }
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct Image {
   // Same colour ignoring alpha (the framebuffer's alpha rarely matters on screen).
   uint32_t rgb(uint32_t x, uint32_t y) const { return at(x, y) & 0x00FFFFFFu; }
 };
+
+// One expected colour (alpha ignored) at a window pixel.
+struct PixelProbe {
+  uint32_t x, y, want;
+};
+// Checks every probe with a test expectation that names the pixel.
+void expect_pixels(const Image& img, std::initializer_list<PixelProbe> probes);
 
 // Reads the current OpenGL context's back buffer, the size of the current viewport.
 Image read_back_buffer();
