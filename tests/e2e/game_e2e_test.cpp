@@ -49,9 +49,18 @@ double sprite_score(const Image& frame, const ImageRGBA& sheet, int sx, int sy, 
       if (s[3] != 255) continue;
       int x = i, y = j;
       switch (quarter_turns & 3) {
-        case 1: x = w - 1 - j; y = i; break;
-        case 2: x = w - 1 - i; y = h - 1 - j; break;
-        case 3: x = j; y = h - 1 - i; break;
+        case 1:
+          x = w - 1 - j;
+          y = i;
+          break;
+        case 2:
+          x = w - 1 - i;
+          y = h - 1 - j;
+          break;
+        case 3:
+          x = j;
+          y = h - 1 - i;
+          break;
       }
       x += dx;
       y += dy;
@@ -245,7 +254,8 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   EXPECT_EQ(head.y, 5);
   EXPECT_EQ(head.turns, 2) << "head not facing right";
   EXPECT_TRUE(head.x >= 11 && head.x <= 14) << "head at column " << head.x;
-  EXPECT_LT(cell_score(first, sheet, kBodyX, head.x - 1, 5, 2), kMatch) << "no body behind the head";
+  EXPECT_LT(cell_score(first, sheet, kBodyX, head.x - 1, 5, 2), kMatch)
+      << "no body behind the head";
   bool tail_found = cell_score(first, sheet, kTailX, head.x - 2, 5, 2) < kMatch ||
                     (cell_score(first, sheet, kBodyX, head.x - 2, 5, 2) < kMatch &&
                      cell_score(first, sheet, kTailX, head.x - 3, 5, 2) < kMatch);

@@ -86,8 +86,8 @@ void save_png(const Image& image, const std::string& path) {
 }
 
 std::vector<int16_t> load_pcm_mono(const std::string& path) {
-  std::string data = run_capture("sox " + quoted(path) +
-                                 " -t raw -e signed -b 16 -c 1 -r 44100 - 2>/dev/null");
+  std::string data =
+      run_capture("sox " + quoted(path) + " -t raw -e signed -b 16 -c 1 -r 44100 - 2>/dev/null");
   std::vector<int16_t> samples(data.size() / 2);
   std::memcpy(samples.data(), data.data(), samples.size() * 2);
   return samples;

@@ -1,12 +1,11 @@
 #include "support/pixels.h"
 
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
