@@ -1,11 +1,15 @@
 #include "support/pixels.h"
 
+// Before the X headers, whose macros (None, Bool, ...) clash with names in the test framework.
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
+
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
