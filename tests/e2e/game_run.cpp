@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,9 @@ std::string run_capture(const std::string& command) {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// The top-level window whose name is "zarnel", searched among the root's children.
-Window find_window(Display* display) {
+// The viewable top-level window named "zarnel", searched among the root's children, that is
+// not one of `old` (windows of earlier runs that may not have gone yet).
+Window find_window(Display* display, const std::vector<Window>& old) {
   Window root = DefaultRootWindow(display), parent, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -43,7 +45,8 @@ Window find_window(Display* display) {
   for (unsigned i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
-      if (std::strcmp(name, "zarnel") == 0) {
+      bool is_old = std::find(old.begin(), old.end(), children[i]) != old.end();
+      if (std::strcmp(name, "zarnel") == 0 && !is_old) {
         XWindowAttributes attrs;
         if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable)
           found = children[i];
@@ -54,6 +57,10 @@ Window find_window(Display* display) {
   if (children) XFree(children);
   return found;
 }
+
+// Windows of a game that is ending can vanish between listing and asking for their names:
+// such requests fail harmlessly and must not end the test (Xlib's default handler exits).
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
@@ -101,6 +108,9 @@ GameRun::GameRun(const std::string& folder) : folder_(folder) {
                                   wav_path() + "\n");
   display_ = XOpenDisplay(nullptr);
   if (!display_) throw std::runtime_error("no X display");
+  XSetErrorHandler(ignore_x_errors);
+  for (Window w = find_window(display_, old_windows_); w; w = find_window(display_, old_windows_))
+    old_windows_.push_back(w);
   std::fflush(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
@@ -140,10 +150,10 @@ bool GameRun::wait_window(double seconds) {
   double deadline = now_seconds() + seconds;
   while (now_seconds() < deadline) {
     if (!running()) return false;
-    window_ = find_window(display_);
+    window_ = find_window(display_, old_windows_);
     if (window_) {
       XWindowAttributes attrs;
-      XGetWindowAttributes(display_, window_, &attrs);
+      if (!XGetWindowAttributes(display_, window_, &attrs)) continue;
       // Keyboard focus follows the pointer on a bare X server: put both on the game.
       int x = 0, y = 0;
       Window child;

@@ -59,6 +59,7 @@ class GameRun {
   int status_ = -1;
   Display* display_ = nullptr;
   Window window_ = 0;
+  std::vector<Window> old_windows_;
 };
 
 // Seconds since an arbitrary fixed point.

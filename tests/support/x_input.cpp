@@ -31,6 +31,8 @@ Window _find_named(Display* display, Window root, const std::string& caption) {
   return found;
 }
 
+int _ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 XInput::XInput() { display_ = XOpenDisplay(nullptr); }
@@ -41,7 +43,12 @@ XInput::~XInput() {
 
 bool XInput::find_window(const std::string& caption) {
   if (!display_) return false;
+  // A window of an earlier run may vanish while the tree is walked; asking about it then fails
+  // harmlessly, where Xlib's default handler would end the process.
+  XErrorHandler previous = XSetErrorHandler(_ignore_x_error);
   window_ = _find_named(display_, DefaultRootWindow(display_), caption);
+  XSync(display_, False);
+  XSetErrorHandler(previous);
   if (window_ == 0) return false;
   // Without a window manager nobody hands out the focus: take it directly.
   XRaiseWindow(display_, window_);
