@@ -245,6 +245,20 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   ASSERT_EQ(early.front().image.width, 480);
   ASSERT_EQ(early.front().image.height, 264);
   save_png(early.front().image, artifact("start.png"));
+  // The background is the sheet's tile stretched over the window: the bottom rows, where the
+  // snake is not yet, carry the tile's colours (the food may cover one cell of them).
+  {
+    const Image& f = early.front().image;
+    double tile[3] = {0, 0, 0}, band[3] = {0, 0, 0};
+    for (int y = 25; y < 47; ++y)
+      for (int x = 1; x < 23; ++x)
+        for (int c = 0; c < 3; ++c) tile[c] += sheet.at(x, y)[c] / (22.0 * 22.0);
+    for (int y = 7 * kCell; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        for (int c = 0; c < 3; ++c)
+          band[c] += f.at(x, y)[c] / double(f.width * (f.height - 7 * kCell));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(band[c], tile[c], 12.0) << "background channel " << c;
+  }
   // The clock starts with the window, so timed steps may come before the first picture that
   // can be seen (one per frame; the first frames of a slow build take a while): the start
   // body shows at (9, 5)..(11, 5) or a few cells further right along row 5.
