@@ -32,6 +32,22 @@ std::string take(char* text) {
   return s;
 }
 
+// Runs body in a child with a fresh log: it must end the process with status 1, the error
+// line on standard error and, in the log, the error line followed by "Log closed".
+void expect_fatal(const std::function<void()>& body, const std::string& message) {
+  ChildResult r = run_in_child([&] {
+    log_init("zarnel.log", LOG_LEVEL_INFO);
+    body();
+    LOG_INFO("not reached");
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ERROR: " + message + "\n");
+  EXPECT_EQ(
+      read_lines("zarnel.log"),
+      (std::vector<std::string>{"INFO: Log initialized", "ERROR: " + message, "INFO: Log closed"}));
+}
+
 }  // namespace
 
 TEST(File, NumbersAreWrittenLittleEndian) {
@@ -164,17 +180,7 @@ TEST(File, FailuresAreFatalWithTheirMessage) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_file("six.bin", "abcdef");
-    ChildResult r = run_in_child([&] {
-      log_init("zarnel.log", LOG_LEVEL_INFO);
-      c.body();
-      LOG_INFO("not reached");
-    });
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("ERROR: ") + c.message + "\n");
-    EXPECT_EQ(read_lines("zarnel.log"),
-              (std::vector<std::string>{"INFO: Log initialized", std::string("ERROR: ") + c.message,
-                                        "INFO: Log closed"}));
+    expect_fatal(c.body, c.message);
   }
 }
 
@@ -203,17 +209,7 @@ TEST(File, ShortWritesAreFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    ChildResult r = run_in_child([&] {
-      log_init("zarnel.log", LOG_LEVEL_INFO);
-      c.body();
-      LOG_INFO("not reached");
-    });
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ERROR: File writing error\n");
-    EXPECT_EQ(read_lines("zarnel.log"),
-              (std::vector<std::string>{"INFO: Log initialized", "ERROR: File writing error",
-                                        "INFO: Log closed"}));
+    expect_fatal(c.body, "File writing error");
   }
 }
 
