@@ -8,6 +8,20 @@
 
 #include "engine/utils.h"
 
+// ===== Process entry ===========================================================================
+//
+// The engine owns main(): it stores the command line for params_count/params_get/params_find
+// and then calls quarn_main, which the application defines; its return value is the process's
+// exit status.
+//
+//   int quarn_main(int argc, char** argv) {
+//     video_init(480, 264, "my game");
+//     while (system_update()) video_present();
+//     video_close();
+//     return 0;
+//   }
+int quarn_main(int argc, char** argv);
+
 // ===== Window, drawing, textures and input =====================================================
 //
 //   video_init_ex(960, 528, 480, 264, "zarnel", false);  // window pixels, then drawing units

@@ -1,4 +1,8 @@
 // The process entry point belongs to the engine; the application defines quarn_main.
-int quarn_main(int argc, char** argv);
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
 
-int main(int argc, char** argv) { return quarn_main(argc, argv); }
+int main(int argc, char** argv) {
+  params_init(static_cast<uint32_t>(argc), argv);
+  return quarn_main(argc, argv);
+}
