@@ -54,13 +54,6 @@ uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
 
 using namespace system_sdl_internal;
 
-namespace {
-
-uint32_t _sdl_ticks() { return SDL_GetTicks(); }
-void _sdl_delay(uint32_t ms) { SDL_Delay(ms); }
-
-}  // namespace
-
 void video_init(uint32_t width, uint32_t height, const char* caption) {
   video_init_ex(width, height, width, height, caption, false);
 }
@@ -134,13 +127,9 @@ bool system_update() {
     }
   }
 
-  int numkeys = 0;
-  const Uint8* keys = SDL_GetKeyState(&numkeys);
-  uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
-  if (count > KEYSTATE_SIZE) count = KEYSTATE_SIZE;
-  memcpy(window.keystate, keys, count);
+  _keys_snapshot(window.keystate);
 
-  const uint32_t t = _frame_limiter_wait(frame_clock.last_time, _sdl_ticks, _sdl_delay);
+  const uint32_t t = _frame_wait(frame_clock.last_time);
   frame_clock.last_time = t;
   _time_update(t);
   return true;
