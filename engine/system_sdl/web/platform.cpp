@@ -1,5 +1,5 @@
-// The browser side of the platform layer. Emscripten's SDL keeps its key table in the newer
-// style (characters at their own codes, keys without a character at 1024 + scancode), and a
+// The browser side of the platform layer: the page owns the canvas, Emscripten's SDL keeps its
+// key table in the newer style (characters at their own codes, keys without a character at 1024 + scancode), and a
 // frame may only end by giving control back to the browser, which then shows it.
 #include <SDL/SDL.h>
 #include <emscripten.h>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/system_sdl/video_internal.h"
+#include "engine/utils.h"
 
 namespace system_sdl_internal {
 
@@ -29,6 +30,18 @@ const uint32_t key_bindings[KEY_COUNT] = {
     'p',
     SDLK_ESCAPE,
 };
+
+void _platform_start() {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+    _say_sdl_reason();
+    LOG_ERROR("Unable to initialize SDL");
+  }
+}
+
+// The page owns the canvas; nothing outside it can take the window away or hang up.
+void _platform_window_opened() {}
+void _platform_closing() {}
+bool _platform_quit_requested() { return false; }
 
 // Characters land at their own codes, as on the desktop; named keys at 256 + scancode, which
 // keeps the arrows, function keys and keypad inside the snapshot.
