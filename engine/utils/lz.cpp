@@ -73,17 +73,31 @@ uint32_t _match_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
   return len;
 }
 
-// A group reads at most its flag byte and eight codes, and writes at most eight longest matches
-// plus the 7 bytes that a chunked copy may run over (later items or the exact path overwrite
-// them).
-constexpr uint32_t kGroupMaxInput = 1 + kItemsPerGroup * 2;
-constexpr uint32_t kGroupMaxOutput = kItemsPerGroup * kMaxMatch + 7;
+// Bounds that the fast path checks once per group: the group's flag byte and eight 2-byte codes
+// plus the 16 bytes that a literal's copy reads, and eight longest matches plus the 40 bytes that
+// a chunked copy may write from an item's start (later items or the exact path overwrite them).
+constexpr uint32_t kGroupMaxInput = 1 + kItemsPerGroup * 2 + 16;
+constexpr uint32_t kGroupMaxOutput = kItemsPerGroup * kMaxMatch + 40;
+
+// For a period d of 1 to 7: the smallest multiple of d that is 8 or more.
+constexpr uint32_t kPatternStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+void _copy8(uint8_t* to, const uint8_t* from) {
+  uint64_t chunk;
+  std::memcpy(&chunk, from, 8);
+  std::memcpy(to, &chunk, 8);
+}
 
 // Fills out[0, n) from the groups after the header; false as soon as an item would read past
 // the stream, copy from bytes not produced yet, or write past n. A group with room for its
-// largest possible input and output on both sides checks those two bounds once, up front; only
-// the rule that a match starts before the output position is left to check per item. Near either
-// end the exact path checks every item.
+// largest possible input and output checks those two bounds once, up front; only the rule that
+// a match starts before the output position is left to check per item. Near either end the
+// exact path checks every item.
+//
+// On the fast path a literal is a copy of length 1 from the stream and a match one from the
+// output, so both take the same steps with no branch on the item's kind. Copies go in 8-byte
+// chunks, each read only after every byte in it exists: that equals the byte-by-byte copy even
+// when the source runs into the bytes being produced, as long as it starts 8 or more back.
 bool _decode(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t n) {
   uint32_t r = kHeaderSize;
   uint32_t len = 0;
@@ -97,29 +111,39 @@ bool _decode(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t n) {
         continue;
       }
       for (uint32_t k = 0; k < kItemsPerGroup; ++k, flags >>= 1) {
-        if (!(flags & 1)) {
-          out[len++] = data[r++];
-          continue;
-        }
-        uint32_t code = static_cast<uint32_t>(data[r]) | (static_cast<uint32_t>(data[r + 1]) << 8);
-        r += 2;
-        uint32_t src = _window_start(len) + (code & (kWindowSize - 1));
-        uint32_t run = (code >> 11) + kMinMatch;
-        if (src >= len) return false;
+        // Selections by mask rather than by branch: literals and matches alternate without a
+        // pattern a branch predictor could learn.
+        const uint32_t is_match = flags & 1;
+        const uint32_t match_mask = 0u - is_match;
+        const uint32_t code =
+            static_cast<uint32_t>(data[r]) | (static_cast<uint32_t>(data[r + 1]) << 8);
+        const uint32_t src = _window_start(len) + (code & (kWindowSize - 1));
+        if (static_cast<uint32_t>(src >= len) & is_match) return false;
+        const uint32_t run = 1 + (((code >> 11) + kMinMatch - 1) & match_mask);
+        const uintptr_t literal_at = reinterpret_cast<uintptr_t>(data + r);
+        const uintptr_t match_at = reinterpret_cast<uintptr_t>(out + src);
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(
+            literal_at ^ ((literal_at ^ match_at) & (uintptr_t{0} - is_match)));
+        const uint32_t distance = (len - src) | (~match_mask & 8);
         uint8_t* to = out + len;
-        const uint8_t* from = out + src;
-        if (len - src >= 8) {
-          // Each 8-byte chunk is read only after every byte in it exists, so this equals the
-          // byte-by-byte copy even when the source runs into the bytes being produced.
-          for (uint32_t i = 0; i < run; i += 8) {
-            uint64_t chunk;
-            std::memcpy(&chunk, from + i, 8);
-            std::memcpy(to + i, &chunk, 8);
+        r += 1 + is_match;
+        len += run;
+        if (distance >= 8) {
+          _copy8(to, from);
+          _copy8(to + 8, from + 8);
+          if (run > 16) {
+            _copy8(to + 16, from + 16);
+            _copy8(to + 24, from + 24);
+            _copy8(to + 32, from + 32);
           }
         } else {
-          for (uint32_t i = 0; i < run; ++i) to[i] = from[i];
+          // A source 1 to 7 bytes back repeats a pattern of that period. Its first 8 bytes go
+          // one at a time; after that every byte equals the one a whole number of periods, at
+          // least 8, further back, which the 8-byte chunks can read.
+          for (uint32_t i = 0; i < 8; ++i) to[i] = from[i];
+          const uint32_t step = kPatternStep[distance];
+          for (uint32_t i = 8; i < run; i += 8) _copy8(to + i, to + i - step);
         }
-        len += run;
       }
       continue;
     }
