@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <SDL/SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/system_sdl.h"
@@ -44,6 +45,14 @@ void _time_update(uint32_t t) {
   }
 }
 
+// SDL's own words for the last failure, on a line of their own before the fatal one.
+void _say_sdl_reason() {
+  const char* reason = SDL_GetError();
+  if (!reason || !*reason) return;
+  std::fprintf(stderr, "WARNING: SDL: %s\n", reason);
+  LOG_WARNING("SDL: %s", reason);
+}
+
 uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
   static const uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
   if (button >= 1 && button <= 3) return kMap[button - 1];
@@ -54,20 +63,13 @@ uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
 
 using namespace system_sdl_internal;
 
-namespace {
-
-uint32_t _sdl_ticks() { return SDL_GetTicks(); }
-void _sdl_delay(uint32_t ms) { SDL_Delay(ms); }
-
-}  // namespace
-
 void video_init(uint32_t width, uint32_t height, const char* caption) {
   video_init_ex(width, height, width, height, caption, false);
 }
 
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen) {
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) LOG_ERROR("Unable to initialize SDL");
+  _platform_start();
   SDL_WM_SetCaption(caption, nullptr);
 
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -80,8 +82,10 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
   Uint32 flags = SDL_OPENGL | SDL_DOUBLEBUF;
   if (fullscreen) flags |= SDL_FULLSCREEN;
   if (SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 32, flags) == nullptr) {
+    _say_sdl_reason();
     LOG_ERROR("Unable to set video mode");
   }
+  _platform_window_opened();
 
   glEnable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
@@ -107,6 +111,7 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
 }
 
 void video_close() {
+  _platform_closing();
   SDL_Quit();
   _stats_release();
   LOG_INFO("Video closed");
@@ -133,14 +138,11 @@ bool system_update() {
       default: break;
     }
   }
+  if (_platform_quit_requested()) return false;
 
-  int numkeys = 0;
-  const Uint8* keys = SDL_GetKeyState(&numkeys);
-  uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
-  if (count > KEYSTATE_SIZE) count = KEYSTATE_SIZE;
-  memcpy(window.keystate, keys, count);
+  _keys_snapshot(window.keystate);
 
-  const uint32_t t = _frame_limiter_wait(frame_clock.last_time, _sdl_ticks, _sdl_delay);
+  const uint32_t t = _frame_wait(frame_clock.last_time);
   frame_clock.last_time = t;
   _time_update(t);
   return true;
