@@ -25,3 +25,6 @@ echo "== fuzz (bounded)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNEL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 bash fuzz/run.sh build-fuzz "${ZARNEL_FUZZ_SECONDS:-30}"
+
+echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
+bash tools/package_test.sh
