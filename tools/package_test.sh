@@ -81,10 +81,16 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if [ -z "$window" ]; then echo "no window captioned zarnel" >&2; kill "$pid"; exit 1; fi
-sleep 1
-# On a bare X server the keyboard focus follows the pointer.
-xdotool mousemove --window "$window" 240 132
-sleep 0.3
+# On a bare X server the keyboard focus follows the pointer: put it over the game's window (the
+# first window found may be replaced while the game sets up its video mode).
+placed=
+for _ in $(seq 50); do
+  sleep 0.2
+  window=$(xdotool search --name '^zarnel$' 2>/dev/null | tail -n1) || continue
+  xdotool mousemove --window "$window" 240 132 2>/dev/null && placed=1 && break
+done
+if [ -z "$placed" ]; then echo "could not move the pointer over the game" >&2; kill "$pid"; exit 1; fi
+sleep 0.5
 xdotool keydown Escape
 sleep 0.2
 xdotool keyup Escape
