@@ -23,12 +23,13 @@ constexpr LogLevel LOG_LEVEL_WARNING = 1;
 constexpr LogLevel LOG_LEVEL_INFO = 2;
 
 // Opens (creates or truncates) the log and writes "Log initialized". False if it cannot be
-// opened; `level` is kept but holds nothing back.
+// opened, which is also said once on standard error; `level` is kept but holds nothing back.
 bool log_init(const char* path, LogLevel level);
 // Writes "Log closed" and closes the log.
 void log_close();
-// Formats one message and writes "LEVEL: message" as one line. Error-level lines also go to
-// standard error. Messages sent while no log is open are dropped.
+// Formats one message and writes "LEVEL: message" as one line, flushed to the file at once.
+// Error-level lines also go to standard error. Messages sent while no log is open are dropped;
+// a log that cannot be written is said once on standard error and then dropped as well.
 void log_send(LogLevel level, const char* format, va_list args);
 
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));

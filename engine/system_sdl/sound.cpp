@@ -2,6 +2,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/memory.h"
@@ -36,6 +39,8 @@ struct SoundSlot {
 struct SoundState {
   ALCdevice* audio_device;
   ALCcontext* audio_context;
+  pid_t owner;     // the process that opened the device (a forked child must not close it)
+  bool exit_hook;  // _close_device_at_exit is registered
   ALuint sources[SOUND_MAX_SOURCES];
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
@@ -134,11 +139,34 @@ int32_t _free_source() {
   return -1;
 }
 
+void _close_device() {
+  if (g_sound.audio_context) {
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(g_sound.audio_context);
+    g_sound.audio_context = nullptr;
+  }
+  if (g_sound.audio_device) {
+    alcCloseDevice(g_sound.audio_device);
+    g_sound.audio_device = nullptr;
+  }
+}
+
+// A fatal error ends the process with the device open: it is closed on the way out, so the
+// output is finished properly and the audio library has nothing left to complain about.
+void _close_device_at_exit() {
+  if (g_sound.owner == getpid()) _close_device();
+}
+
 }  // namespace
 
 void sound_init() {
   g_sound.audio_device = alcOpenDevice(nullptr);
   if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
+  g_sound.owner = getpid();
+  if (!g_sound.exit_hook) {
+    std::atexit(_close_device_at_exit);
+    g_sound.exit_hook = true;
+  }
   g_sound.audio_context = alcCreateContext(g_sound.audio_device, nullptr);
   if (!g_sound.audio_context) LOG_ERROR("Unable to create audio context");
   alcMakeContextCurrent(g_sound.audio_context);
@@ -171,15 +199,7 @@ void sound_init() {
 
 void sound_close() {
   alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
-  if (g_sound.audio_context) {
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(g_sound.audio_context);
-    g_sound.audio_context = nullptr;
-  }
-  if (g_sound.audio_device) {
-    alcCloseDevice(g_sound.audio_device);
-    g_sound.audio_device = nullptr;
-  }
+  _close_device();
   LOG_INFO("Sound closed");
 }
 

@@ -1,11 +1,17 @@
-// Opening and closing the window, the frame clock in real time, quit requests and the fatal
-// error without a display.
+// Opening and closing the window, the frame clock in real time, quit requests and signals,
+// and the fatal errors without a display, under a resetting X server and on losing the display.
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,41 +130,228 @@ TEST(Window, CloseRequestEndsTheLoopAfterApplyingEarlierMouseEvents) {
   log_close();
 }
 
-TEST(Window, SigtermIsAQuitRequest) {
+// SDL turns SIGTERM and SIGINT into a quit request; SIGHUP (the terminal went away) is one too.
+TEST(Window, TerminationSignalsAreQuitRequests) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    ScratchDir scratch;
+    const auto result = run_in_child([sig] {
+      // As a game started from a terminal has them (a background job inherits SIGINT ignored).
+      std::signal(sig, SIG_DFL);
+      log_init("signal.log", LOG_LEVEL_INFO);
+      video_init(64, 64, "platform signal test");
+      const bool before = system_update();
+      std::raise(sig);
+      const bool after = system_update();
+      const bool later = system_update();  // the request is consumed
+      video_close();
+      log_close();
+      std::exit(before && !after && later ? 0 : 3);
+    });
+    EXPECT_TRUE(result.exited) << "killed by signal " << result.status;
+    EXPECT_EQ(result.status, 0);
+    const auto lines = read_lines("signal.log");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "INFO: Log closed");
+  }
+}
+
+// A hang-up the user chose to ignore (nohup) stays ignored.
+TEST(Window, IgnoredHangupStaysIgnored) {
   ScratchDir scratch;
   const auto result = run_in_child([] {
-    log_init("sigterm.log", LOG_LEVEL_INFO);
-    video_init(64, 64, "platform sigterm test");
-    const bool before = system_update();
-    std::raise(SIGTERM);
+    std::signal(SIGHUP, SIG_IGN);
+    log_init("nohup.log", LOG_LEVEL_INFO);
+    video_init(64, 64, "platform nohup test");
+    system_update();
+    std::raise(SIGHUP);
     const bool after = system_update();
     video_close();
     log_close();
-    std::exit(before && !after ? 0 : 3);
+    std::exit(after ? 0 : 3);
   });
   EXPECT_TRUE(result.exited) << "killed by signal " << result.status;
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(Window, NoDisplayIsFatal) {
+// Runs body in a child on a new pseudo-terminal, as a player's terminal would run the game, and
+// returns everything the terminal received (standard output and error) with the exit status.
+struct TerminalRun {
+  int status = -1;
+  std::string screen;
+};
+TerminalRun run_on_terminal(const std::function<void()>& body) {
+  TerminalRun run;
+  int master = -1;
+  std::fflush(nullptr);
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return run;
+  if (pid == 0) {
+    body();
+    std::exit(0);
+  }
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the child and its terminal are gone
+    run.screen.append(buf, static_cast<size_t>(n));
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(master);
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return run;
+}
+
+// Without a display SDL's text-console fallback would switch the terminal to its alternate
+// screen and leave it so. The X11 driver is used instead, and SDL's reason comes on the line
+// before the fatal one; a driver the user chose is still honoured.
+TEST(Window, NoDisplayIsFatalAndLeavesTheTerminalAlone) {
+  struct Case {
+    const char* driver;  // SDL_VIDEODRIVER, or null for the default
+    const char* fatal;
+  };
+  const Case cases[] = {
+      {nullptr, "ERROR: Unable to initialize SDL"},
+      {"dummy", "ERROR: Unable to set video mode"},  // initialises, but has no OpenGL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver ? c.driver : "default driver");
+    ScratchDir scratch;
+    const TerminalRun run = run_on_terminal([&c] {
+      unsetenv("DISPLAY");
+      setenv("TERM", "xterm", 1);
+      if (c.driver) {
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+      } else {
+        unsetenv("SDL_VIDEODRIVER");
+      }
+      log_init("nodisplay.log", LOG_LEVEL_INFO);
+      video_init(480, 264, "zarnel");
+      std::puts("video_init returned");
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("video_init returned"), std::string::npos);
+    // The terminal turns "\n" into "\r\n".
+    const size_t reason = run.screen.find("WARNING: SDL: ");
+    const size_t fatal = run.screen.find(std::string(c.fatal) + "\r\n");
+    ASSERT_NE(reason, std::string::npos) << run.screen;
+    ASSERT_NE(fatal, std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("\r\n", reason) + 2, fatal) << run.screen;
+
+    const auto lines = read_lines("nodisplay.log");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("WARNING: SDL: ", 0), 0u) << lines[lines.size() - 3];
+    EXPECT_EQ(lines[lines.size() - 2], c.fatal);
+    EXPECT_EQ(lines.back(), "INFO: Log closed");
+    EXPECT_FALSE(Contains(lines, "INFO: Video initialized"));
+  }
+}
+
+// An Xvfb of its own, started as xvfb-run starts it: without -noreset, so it resets whenever
+// its last client disconnects.
+class ResettingXvfb {
+ public:
+  ResettingXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             "+extension", "GLX", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (n > 0) display_ = ":" + std::string(buf, strcspn(buf, "\n"));
+  }
+  ~ResettingXvfb() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(Window, StartsUnderAnXServerThatResets) {
+  ResettingXvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ScratchDir scratch;
-  const auto result = run_in_child([] {
-    unsetenv("DISPLAY");
-    // Without X, SDL falls back to its text-terminal driver, which needs a terminal type; it
-    // has no OpenGL, so setting the mode fails.
-    setenv("TERM", "dumb", 1);
-    log_init("nodisplay.log", LOG_LEVEL_INFO);
-    video_init(480, 264, "zarnel");
-    std::puts("video_init returned");
-  });
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out.find("video_init returned"), std::string::npos);
-  const auto lines = read_lines("nodisplay.log");
+  int started = 0;
+  std::string failures;
+  for (int i = 0; i < 20; ++i) {
+    const std::string display = server.display();
+    const auto result = run_in_child([&display] {
+      setenv("DISPLAY", display.c_str(), 1);
+      log_init("reset.log", LOG_LEVEL_INFO);
+      video_init(64, 64, "platform reset test");
+      system_update();
+      video_close();
+      log_close();
+    });
+    if (result.exited && result.status == 0) {
+      ++started;
+    } else {
+      failures += result.err;
+    }
+  }
+  EXPECT_EQ(started, 20) << failures;
+}
+
+// A window killed from outside (xdotool windowkill) takes the X connection with it: the loss is
+// a fatal error, so the log ends as on every other fatal path.
+TEST(Window, LostDisplayIsAFatalError) {
+  ScratchDir scratch;
+  char err_name[] = "/tmp/zarnel-lost-err-XXXXXX";
+  const int err_fd = mkstemp(err_name);
+  ASSERT_GE(err_fd, 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err_fd, 2);
+    log_init("lost.log", LOG_LEVEL_INFO);
+    video_init(64, 64, "platform lost test");
+    // Long enough for the test to find the window; it never ends this way when it works.
+    for (int i = 0; i < 1000; ++i) {
+      system_update();
+      video_present();
+    }
+    log_close();
+    _exit(3);
+  }
+  // xdotool waits for the window to be mapped, then kills its client's connection.
+  const int killed = std::system(
+      "timeout 30 xdotool search --sync --onlyvisible --name '^platform lost test$' windowkill");
+  if (killed != 0) kill(pid, SIGKILL);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_EQ(killed, 0) << "the window was not found";
+  EXPECT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  const std::string err = testing_support::read_file(err_name);
+  close(err_fd);
+  unlink(err_name);
+  // SDL talks to the server over two connections: the one that owned the window is cut, the
+  // other then meets requests on a window that is gone. Whichever notices first ends the game.
+  const std::vector<std::string> causes = {"ERROR: Lost the connection to the display",
+                                           "ERROR: The window was destroyed from outside"};
+  ASSERT_FALSE(err.empty());
+  const std::string said = err.substr(0, err.size() - 1);
+  EXPECT_TRUE(said == causes[0] || said == causes[1]) << err;
+  const auto lines = read_lines("lost.log");
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR: Unable to set video mode");
+  EXPECT_EQ(lines[lines.size() - 2], said);
   EXPECT_EQ(lines.back(), "INFO: Log closed");
-  EXPECT_FALSE(Contains(lines, "INFO: Video initialized"));
 }
 
 }  // namespace

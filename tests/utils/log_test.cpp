@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,60 @@ TEST(Log, FatalErrorWithoutLogStillEndsTheProcess) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ERROR: no log open\n");
+}
+
+TEST(Log, EveryLineIsOnDiskBeforeTheProcessIsKilled) {
+  ScratchDir dir;
+  ChildResult r = run_in_child([] {
+    log_init("zarnel.log", LOG_LEVEL_INFO);
+    LOG_INFO("Video initialized");
+    LOG_WARNING("last words");
+    std::raise(SIGKILL);
+  });
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.status, SIGKILL);
+  std::vector<std::string> expected = {"INFO: Log initialized", "INFO: Video initialized",
+                                       "WARNING: last words"};
+  EXPECT_EQ(read_lines("zarnel.log"), expected);
+}
+
+// A log that cannot be opened or written is said once on standard error; the program goes on
+// and a fatal error still reaches standard error.
+TEST(Log, UnusableLogIsSaidOnceAndTheProgramGoesOn) {
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string notice;  // the one line expected on standard error
+  };
+  ScratchDir dir;
+  ASSERT_EQ(mkdir("taken", 0755), 0);
+  ASSERT_EQ(mkdir("readonly", 0555), 0);
+  std::vector<Case> cases = {
+      {"a directory in its place", "taken", "WARNING: Unable to open the log taken: Is a directory"},
+      {"a full disk", "/dev/full",
+       "WARNING: Unable to write the log /dev/full: No space left on device"},
+  };
+  // Permissions do not hold the superuser back.
+  if (geteuid() != 0) {
+    cases.push_back({"a read-only folder", "readonly/zarnel.log",
+                     "WARNING: Unable to open the log readonly/zarnel.log: Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.path;
+    ChildResult r = run_in_child([&path] {
+      log_init(path.c_str(), LOG_LEVEL_INFO);
+      for (int i = 0; i < 5; ++i) LOG_INFO("line %d", i);
+      LOG_WARNING("a warning");
+      log_close();
+      std::puts("went on");
+      LOG_ERROR("the end");
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "went on\n");
+    EXPECT_EQ(r.err, c.notice + "\nERROR: the end\n");
+  }
 }
 
 TEST(Log, FatalExitHandlerCanBeReplaced) {

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Plays the real game for a long while as a restless player would and reports how it held up.
+#
+#   bash tools/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
+#
+# The game runs under its own Xvfb with its sound mixed into a WAV file. Random arrow keys are
+# held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
+# looked at to count deaths (the screen fades to black before each restart). At the end Escape
+# quits, and the report gives the resident memory at start and end, the longest silence in the
+# music against the track's own loop padding, the deaths seen and the exit status. Exits 0 when
+# the game quit with status 0 and a closed log, kept its memory (growth under 5 MB) and played
+# without a gap longer than the padding.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+minutes=${1:-10}
+build=${2:-$root/build}
+case $build in /*) ;; *) build=$root/$build ;; esac
+
+if [ -z "${ZARNEL_SOAK_INNER:-}" ]; then
+  export ZARNEL_SOAK_INNER=1
+  exec "$root/tests/support/with-xvfb.sh" bash "$0" "$minutes" "$build"
+fi
+
+game=$build/game/zarnel
+if [ ! -x "$game" ]; then
+  echo "soak: no game at $game (build it first)" >&2
+  exit 2
+fi
+work=$(mktemp -d /tmp/zarnel-soak-XXXXXX)
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  if [ -z "${ZARNEL_SOAK_KEEP:-}" ]; then rm -rf "$work"; else echo "soak: files kept in $work"; fi
+}
+trap cleanup EXIT
+
+g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/soak/silence.cpp" || exit 2
+ln -s "$root/zarnel_assets" "$work/zarnel_assets"
+printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \
+  "$work/capture.wav" >"$work/alsoft.conf"
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+
+cd "$work" || exit 2
+ALSOFT_CONF=$work/alsoft.conf "$game" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game_pid=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^zarnel$' | head -n1)
+if [ -z "$window" ]; then
+  echo "soak: the game window never appeared" >&2
+  cat "$work/stderr.txt" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 5  # past start-up: the assets are loaded and the music is streaming
+rss_start=$(rss_kb "$game_pid")
+echo "soak: playing for $minutes minute(s); window $window, pid $game_pid, RSS $rss_start kB"
+
+# Deaths: the window turns completely black for about three seconds before each restart.
+watch_deaths() {
+  local black=0 deaths=0 max
+  while kill -0 "$game_pid" 2>/dev/null; do
+    max=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -format '%[fx:int(255*maxima)]' info: 2>/dev/null)
+    if [ -n "$max" ]; then
+      if [ "$max" -le 8 ]; then
+        [ "$black" -eq 0 ] && deaths=$((deaths + 1)) && echo "$deaths" >"$work/deaths"
+        black=1
+      else
+        black=0
+      fi
+    fi
+    sleep 1
+  done
+}
+echo 0 >"$work/deaths"
+watch_deaths &
+watcher=$!
+
+keys=(Up Down Left Right)
+end=$((SECONDS + minutes * 60))
+presses=0
+while [ $SECONDS -lt $end ] && kill -0 "$game_pid" 2>/dev/null; do
+  key=${keys[RANDOM % 4]}
+  xdotool keydown "$key"
+  sleep "0.$(printf '%03d' $((30 + RANDOM % 91)))"
+  xdotool keyup "$key"
+  sleep "0.$(printf '%03d' $((RANDOM % 300)))"
+  presses=$((presses + 1))
+done
+
+rss_end=$(rss_kb "$game_pid")
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
+status=
+for _ in $(seq 100); do
+  if ! kill -0 "$game_pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "soak: the game did not quit on Escape" >&2
+  kill -KILL "$game_pid"
+fi
+wait "$game_pid"
+status=$?
+game_pid=
+kill "$watcher" 2>/dev/null
+wait "$watcher" 2>/dev/null
+
+sox "$root/zarnel_assets/Feather Waltz.ogg" -t raw -e signed -b 16 -c 2 -r 44100 "$work/track.raw"
+silence=$("$work/silence" "$work/capture.wav" "$work/track.raw")
+silence_ok=$?
+last_line=$(tail -n1 "$work/zarnel.log" 2>/dev/null)
+
+echo "soak: $presses key presses over $minutes minute(s)"
+echo "soak: RSS at start $rss_start kB, at end ${rss_end:-?} kB ($(( ${rss_end:-0} - rss_start )) kB)"
+echo "$silence" | sed 's/^/soak: /'
+echo "soak: deaths seen: $(cat "$work/deaths")"
+echo "soak: exit status $status; last log line: $last_line"
+if [ -s "$work/stderr.txt" ]; then
+  echo "soak: the game wrote to stderr:"
+  sed 's/^/  /' "$work/stderr.txt"
+fi
+
+ok=0
+[ "$status" -eq 0 ] || { echo "soak: FAIL: exit status $status"; ok=1; }
+[ "$last_line" = "INFO: Log closed" ] || { echo "soak: FAIL: the log does not end with its closing line"; ok=1; }
+[ "$silence_ok" -eq 0 ] || { echo "soak: FAIL: a silence longer than the track's own"; ok=1; }
+if [ -n "$rss_end" ] && [ $((rss_end - rss_start)) -gt 5120 ]; then
+  echo "soak: FAIL: memory grew by more than 5 MB"
+  ok=1
+fi
+[ "$ok" -eq 0 ] && echo "soak: PASS"
+exit "$ok"
