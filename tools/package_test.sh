@@ -42,6 +42,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+echo "== packages: configure with tests and tools off needs only the engine's libraries"
+cmake -S . -B "$scratch/engine-only" -DBUILD_TESTING=OFF -DZARNEL_TOOLS=OFF >/dev/null
+if grep -iE '^(VORBIS|GTEST|GMOCK)' "$scratch/engine-only/CMakeCache.txt"; then
+  fail "a configure without tests and tools still looks for the test or generator libraries"
+fi
+
 echo "== packages: build"
 bash tools/package.sh
 game_deb=$(ls build-pkg/zarnel_*.deb)
