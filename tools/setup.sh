@@ -14,6 +14,8 @@ packages=(
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
   # building and checking the Debian packages
   dpkg-dev file lintian desktop-file-utils appstream
+  # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
+  emscripten node-acorn chromium
 )
 
 missing=()

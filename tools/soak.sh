@@ -7,9 +7,11 @@
 # held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
 # looked at to count deaths (the screen fades to black before each restart). At the end Escape
 # quits, and the report gives the resident memory at start and end, the longest silence in the
-# music against the track's own loop padding, the deaths seen and the exit status. Exits 0 when
-# the game quit with status 0 and a closed log, kept its memory (growth under 5 MB) and played
-# without a gap longer than the padding.
+# music against the track's own loop padding, the deaths seen and the exit status. A watcher
+# reads from the kernel how long the game waited for a CPU, so that a silence while the machine
+# starved the game is told apart from one the game made itself. Exits 0 when the game quit with
+# status 0 and a closed log, kept its memory (growth under 5 MB) and played without a gap
+# longer than the padding that the machine does not explain.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}
@@ -35,6 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/soak/silence.cpp" || exit 2
+g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/soak/stall.cpp" || exit 2
 ln -s "$root/zarnel_assets" "$work/zarnel_assets"
 printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \
   "$work/capture.wav" >"$work/alsoft.conf"
@@ -44,6 +47,8 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 cd "$work" || exit 2
 ALSOFT_CONF=$work/alsoft.conf "$game" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
+# How much the machine let the game run: silences during starvation are the machine's doing.
+"$work/stall" "$game_pid" >"$work/stalls.txt" &
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^zarnel$' | head -n1)
 if [ -z "$window" ]; then
@@ -58,12 +63,14 @@ echo "soak: playing for $minutes minute(s); window $window, pid $game_pid, RSS $
 
 # Deaths: the window turns completely black for about three seconds before each restart.
 watch_deaths() {
-  local black=0 deaths=0 max
+  local black=0 deaths=0 looks=0 max
   while kill -0 "$game_pid" 2>/dev/null; do
-    max=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -format '%[fx:int(255*maxima)]' info: 2>/dev/null)
+    max=$(import -silent -window "$window" miff:- 2>/dev/null | convert miff:- -format '%[fx:int(255*maxima)]' info: 2>/dev/null)
     if [ -n "$max" ]; then
+      looks=$((looks + 1))
+      echo "$deaths $looks" >"$work/deaths"
       if [ "$max" -le 8 ]; then
-        [ "$black" -eq 0 ] && deaths=$((deaths + 1)) && echo "$deaths" >"$work/deaths"
+        [ "$black" -eq 0 ] && deaths=$((deaths + 1)) && echo "$deaths $looks" >"$work/deaths"
         black=1
       else
         black=0
@@ -72,7 +79,7 @@ watch_deaths() {
     sleep 1
   done
 }
-echo 0 >"$work/deaths"
+echo "0 0" >"$work/deaths"
 watch_deaths &
 watcher=$!
 
@@ -108,14 +115,15 @@ kill "$watcher" 2>/dev/null
 wait "$watcher" 2>/dev/null
 
 sox "$root/zarnel_assets/Feather Waltz.ogg" -t raw -e signed -b 16 -c 2 -r 44100 "$work/track.raw"
-silence=$("$work/silence" "$work/capture.wav" "$work/track.raw")
+silence=$("$work/silence" "$work/capture.wav" "$work/track.raw" "$work/stalls.txt")
 silence_ok=$?
 last_line=$(tail -n1 "$work/zarnel.log" 2>/dev/null)
 
 echo "soak: $presses key presses over $minutes minute(s)"
 echo "soak: RSS at start $rss_start kB, at end ${rss_end:-?} kB ($(( ${rss_end:-0} - rss_start )) kB)"
 echo "$silence" | sed 's/^/soak: /'
-echo "soak: deaths seen: $(cat "$work/deaths")"
+read -r deaths looks <"$work/deaths"
+echo "soak: deaths seen: $deaths (in $looks looks at the window)"
 echo "soak: exit status $status; last log line: $last_line"
 if [ -s "$work/stderr.txt" ]; then
   echo "soak: the game wrote to stderr:"
@@ -125,7 +133,7 @@ fi
 ok=0
 [ "$status" -eq 0 ] || { echo "soak: FAIL: exit status $status"; ok=1; }
 [ "$last_line" = "INFO: Log closed" ] || { echo "soak: FAIL: the log does not end with its closing line"; ok=1; }
-[ "$silence_ok" -eq 0 ] || { echo "soak: FAIL: a silence longer than the track's own"; ok=1; }
+[ "$silence_ok" -eq 0 ] || { echo "soak: FAIL: a silence longer than the track's own while the game could run"; ok=1; }
 if [ -n "$rss_end" ] && [ $((rss_end - rss_start)) -gt 5120 ]; then
   echo "soak: FAIL: memory grew by more than 5 MB"
   ok=1

@@ -26,5 +26,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 bash fuzz/run.sh build-fuzz "${ZARNEL_FUZZ_SECONDS:-30}"
 
+echo "== soak (the real game for a few minutes of random play)"
+bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
+
 echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
 bash tools/package_test.sh

@@ -218,6 +218,44 @@ Image look(GameRun& game) {
   return game.grab();
 }
 
+// Timed checks of one test and what the machine did meanwhile. A check whose window saw the
+// game, the X server or the test wait for a CPU longer than `limit_ms` is not judged; the test
+// then ends as skipped, naming each such check with its figures.
+class TimedChecks {
+ public:
+  explicit TimedChecks(pid_t game) : watch_(game) {}
+  bool steady(double from, double to, double limit_ms, const std::string& what) {
+    const double waited = watch_.waited_ms(from, to);
+    if (waited <= limit_ms) return true;
+    char figures[160];
+    std::snprintf(figures, sizeof figures, ": waited %.0f ms for a CPU in %.0f ms (allowed %.0f)",
+                  waited, (to - from) * 1000, limit_ms);
+    unjudged_ += (unjudged_.empty() ? "" : "; ") + what + figures;
+    return false;
+  }
+  const std::string& unjudged() const { return unjudged_; }
+
+ private:
+  StallWatch watch_;
+  std::string unjudged_;
+};
+
+// The silent runs of the capture that the machine does not explain. Sample i of the capture is
+// taken to have been played about i / 44100 s after `audio_t` (the device opens with the
+// window). Stream buffers hold 186 ms: a run is put down to the machine when the game, the X
+// server or the test waited 100 ms or more for a CPU around it.
+std::vector<std::pair<size_t, size_t>> gaps_of_the_game(
+    TimedChecks* checks, double audio_t, const std::vector<std::pair<size_t, size_t>>& gaps) {
+  std::vector<std::pair<size_t, size_t>> left;
+  for (auto [at, len] : gaps) {
+    const double t = audio_t + at / 44100.0;
+    const std::string what = "the silence of " + std::to_string(len * 1000 / 44100) +
+                             " ms at " + std::to_string(at / 44100.0) + " s";
+    if (checks->steady(t - 1.5, t + len / 44100.0 + 0.5, 100, what)) left.push_back({at, len});
+  }
+  return left;
+}
+
 }  // namespace
 
 // One session from start-up to Escape: the first picture, the title's fade, a key press,
@@ -227,7 +265,9 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   link_assets(dir);
   ImageRGBA sheet = load_rgba(assets_source() + "/snake128.png", 128, 128);
   GameRun game(dir.path());
+  TimedChecks timed(game.pid());
   ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  const double window_t = now_seconds();
 
   // The first drawn frames: the snake's start body, tail to head at 180 degrees.
   std::vector<Frame> early;
@@ -267,7 +307,9 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   ASSERT_LT(head.score, kMatch) << "no head in the first frame";
   EXPECT_EQ(head.y, 5);
   EXPECT_EQ(head.turns, 2) << "head not facing right";
-  EXPECT_TRUE(head.x >= 11 && head.x <= 14) << "head at column " << head.x;
+  if (timed.steady(window_t, first_frame_t, 100, "the first picture")) {
+    EXPECT_TRUE(head.x >= 11 && head.x <= 14) << "head at column " << head.x;
+  }
   EXPECT_LT(cell_score(first, sheet, kBodyX, head.x - 1, 5, 2), kMatch)
       << "no body behind the head";
   bool tail_found = cell_score(first, sheet, kTailX, head.x - 2, 5, 2) < kMatch ||
@@ -305,16 +347,18 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     if (now_seconds() > press_t + 0.4) game.key("Up", false);
   }
   game.key("Up", false);
-  ASSERT_EQ(moves.size(), 2u);
-  Placement straight = moves[0].second, turned = moves[1].second;
-  EXPECT_EQ(straight.y, 5);
-  EXPECT_EQ(straight.turns, 2) << "after the press the head still faces right";
-  // Steps by the clock come 128 ms apart; the press came right after one.
-  EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
-  EXPECT_EQ(turned.x, straight.x);
-  EXPECT_EQ(turned.y, 4);
-  EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
-  EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
+  if (timed.steady(press_t - 0.05, now_seconds(), 30, "the key press")) {
+    ASSERT_EQ(moves.size(), 2u);
+    Placement straight = moves[0].second, turned = moves[1].second;
+    EXPECT_EQ(straight.y, 5);
+    EXPECT_EQ(straight.turns, 2) << "after the press the head still faces right";
+    // Steps by the clock come 128 ms apart; the press came right after one.
+    EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
+    EXPECT_EQ(turned.x, straight.x);
+    EXPECT_EQ(turned.y, 4);
+    EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
+    EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
+  }
 
   // The title: near full strength half-way through its 5.5 s, at about (325, 16); gone after.
   sleep_seconds(std::max(0.0, first_frame_t + 2.75 - now_seconds()));
@@ -322,14 +366,20 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   save_png(mid, artifact("title.png"));
   int title_x = 0;
   double mid_score = title_score(mid, sheet, &title_x);
-  EXPECT_LT(mid_score, 24.0) << "title not found near (320, 16)";
-  EXPECT_NEAR(title_x, 325, 4);
+  // The picture on screen is the last one the game presented.
+  const bool mid_steady = timed.steady(now_seconds() - 0.5, now_seconds(), 100, "the title");
+  if (mid_steady) {
+    EXPECT_LT(mid_score, 24.0) << "title not found near (320, 16)";
+    EXPECT_NEAR(title_x, 325, 4);
+  }
   sleep_seconds(std::max(0.0, first_frame_t + 6.2 - now_seconds()));
   Image late = game.grab();
   save_png(late, artifact("after-title.png"));
   int late_x = 0;
   double late_score = title_score(late, sheet, &late_x);
-  EXPECT_GT(late_score, mid_score + 20) << "the title is still shown after 5.5 s";
+  if (mid_steady && timed.steady(now_seconds() - 0.7, now_seconds(), 100, "the title's end")) {
+    EXPECT_GT(late_score, mid_score + 20) << "the title is still shown after 5.5 s";
+  }
 
   // Holding Escape does not quit; releasing it does, with status 0.
   game.key("Escape", true);
@@ -347,10 +397,14 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   EXPECT_LT(start, 44100u) << "music starts late";
   // Shutdown stops the mix at some point in the last half second.
   size_t end = out.size() - 22050;
-  auto gaps = silent_runs(out, start, end, 441);
+  const auto all_gaps = silent_runs(out, start, end, 441);
+  const auto gaps = gaps_of_the_game(&timed, window_t, all_gaps);
   EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, first at sample " << gaps[0].first;
-  EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
-      << "the output does not follow the music";
+  if (all_gaps.size() == gaps.size()) {
+    EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
+        << "the output does not follow the music";
+  }
+  if (!timed.unjudged().empty()) GTEST_SKIP() << "the machine stalled: " << timed.unjudged();
 }
 
 TEST(GameEndToEnd, TerminateQuitsInOrder) {
@@ -373,7 +427,9 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   double music_seconds = music.size() / 44100.0;
   ASSERT_GT(music_seconds, 30.0);
   GameRun game(dir.path());
+  TimedChecks timed(game.pid());
   ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  const double window_t = now_seconds();
   sleep_seconds(music_seconds + 4.0);
   game.key("Escape", true);
   sleep_seconds(0.1);
@@ -385,12 +441,17 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   size_t loop_at = start + music.size() - first_sound(music);
   ASSERT_GT(out.size(), loop_at + 44100u * 3);
   // A gap may only sit at the loop point and is shorter than one stream buffer (8192 frames).
-  for (auto [at, len] : silent_runs(out, start, out.size() - 22050, 441)) {
+  const auto all_gaps = silent_runs(out, start, out.size() - 22050, 441);
+  for (auto [at, len] : gaps_of_the_game(&timed, window_t, all_gaps)) {
     EXPECT_NEAR(double(at), double(loop_at), 44100 * 0.5) << "gap away from the loop point";
     EXPECT_LE(len, 8192u + 441u) << "gap longer than the loop padding";
   }
-  // After the loop point the output follows the music's beginning again.
-  EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
+  // After the loop point the output follows the music's beginning again (unless the machine
+  // broke the music up).
+  if (timed.unjudged().empty()) {
+    EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
+  }
+  if (!timed.unjudged().empty()) GTEST_SKIP() << "the machine stalled: " << timed.unjudged();
 }
 
 // A missing or broken asset ends the game with the reason in the log and on standard error

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,64 @@ Window find_window(Display* display, const std::vector<Window>& old) {
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
+
+StallWatch::StallWatch(pid_t game) {
+  paths_.push_back("/proc/" + std::to_string(game) + "/schedstat");
+  if (const char* server = std::getenv("ZARNEL_XVFB_PID"))
+    paths_.push_back(std::string("/proc/") + server + "/schedstat");
+  paths_.push_back("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/schedstat");
+  thread_ = std::thread([this] { run(); });
+}
+
+StallWatch::~StallWatch() {
+  stop_ = true;
+  thread_.join();
+}
+
+void StallWatch::run() {
+  std::vector<double> last(paths_.size(), 0.0);
+  while (!stop_) {
+    double total_ms = 0;
+    for (size_t i = 0; i < paths_.size(); ++i) {
+      // The second figure: nanoseconds spent runnable but waiting on a run queue. A process
+      // that has ended keeps its last reading.
+      unsigned long long run_ns = 0, wait_ns = 0;
+      if (FILE* in = std::fopen(paths_[i].c_str(), "r")) {
+        if (std::fscanf(in, "%llu %llu", &run_ns, &wait_ns) == 2) last[i] = wait_ns / 1e6;
+        std::fclose(in);
+      }
+      total_ms += last[i];
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      samples_.push_back({now_seconds(), total_ms});
+    }
+    sleep_seconds(0.01);
+  }
+}
+
+double StallWatch::waited_ms(double from, double to) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (samples_.empty()) return 0;
+  // The count at a moment: the last sample taken at or before it (the first one before any).
+  auto at = [this](double t) {
+    double value = samples_.front().waited_ms;
+    for (const Sample& s : samples_) {
+      if (s.t > t) break;
+      value = s.waited_ms;
+    }
+    return value;
+  };
+  // The window's end is read from the first sample after it, so waits inside it are not lost.
+  double end = samples_.back().waited_ms;
+  for (const Sample& s : samples_) {
+    if (s.t >= to) {
+      end = s.waited_ms;
+      break;
+    }
+  }
+  return end - at(from);
+}
 
 double now_seconds() {
   using namespace std::chrono;

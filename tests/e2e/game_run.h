@@ -5,8 +5,11 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -49,6 +52,7 @@ class GameRun {
   int wait_exit(double seconds);
   bool running();
 
+  pid_t pid() const { return pid_; }
   std::string log_path() const { return folder_ + "/zarnel.log"; }
   std::string wav_path() const { return folder_ + "/sound-out.wav"; }
   std::string stderr_text() const;
@@ -60,6 +64,34 @@ class GameRun {
   Display* display_ = nullptr;
   Window window_ = 0;
   std::vector<Window> old_windows_;
+};
+
+// How long the processes that a timed check depends on waited for a CPU while they were ready
+// to run: the game's main thread, the X server (with-xvfb.sh passes its pid in
+// ZARNEL_XVFB_PID) and the thread that made the watch. Read from the kernel's scheduler records
+// (/proc/.../schedstat) every 10 ms on a thread of its own, from construction on. A timed check
+// whose window saw more waiting than the engine's own margin says nothing about the engine: the
+// test then reports itself skipped with these figures.
+class StallWatch {
+ public:
+  explicit StallWatch(pid_t game);
+  ~StallWatch();
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+  // Milliseconds waited (the three summed) between two now_seconds() moments.
+  double waited_ms(double from, double to) const;
+
+ private:
+  void run();
+  std::vector<std::string> paths_;
+  struct Sample {
+    double t;
+    double waited_ms;
+  };
+  std::vector<Sample> samples_;
+  mutable std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // Seconds since an arbitrary fixed point.

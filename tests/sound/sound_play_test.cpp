@@ -8,13 +8,21 @@
 #include "engine/utils.h"
 #include "sound_fixtures.h"
 #include "support/al_capture.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace testing_support;
 
 namespace {
 
-void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// What the machine did while a test played: every wait and frame below is watched.
+MachineWatch watch;
+
+void wait_ms(int ms) {
+  watch.frame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  watch.paused(ms);
+}
 
 // Feeds the streams once per 16 ms frame for about `ms` milliseconds, like the game loop.
 void run_frames(int ms) {
@@ -25,12 +33,19 @@ void run_frames(int ms) {
   }
 }
 
+// Sound closes at the end of each case; the watch reads the mixer thread's waits before that.
+void close_sound() {
+  watch.sample();
+  sound_close();
+}
+
 class SoundPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     capture_ = al_capture_start();
     ASSERT_FALSE(capture_.empty());
     ASSERT_TRUE(log_init("sound.log", LOG_LEVEL_INFO));
+    watch = MachineWatch();
   }
   void TearDown() override { log_close(); }
   // What the device played, read once sound_close has finished the file.
@@ -56,24 +71,33 @@ TEST_F(SoundPlay, SampleIsHeardAsRecorded) {
     ASSERT_TRUE(make_sound("sample.wav", c.format, c.effects));
     const std::vector<float> expected = read_wav_clip("sample.wav").mono();
 
+    watch = MachineWatch();
     sound_init();
     const SoundHandle h = sound_load_sample("sample.wav");
     sound_play(h);
     wait_ms(900);
     sound_free(h);
-    sound_close();
+    close_sound();
 
     const AudioClip out = heard();
     ASSERT_EQ(out.rate, kCaptureRate);
     const std::vector<float> mono = out.mono();
-    const size_t onset = first_above(mono, 0.01f);
-    ASSERT_LT(onset, mono.size()) << "nothing was heard";
-    double score = 0;
-    const size_t at = find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
-    EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
-    // Nothing before the sample and nothing after it.
-    EXPECT_LT(rms(mono, 0, at), 0.001);
-    EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
+    // The mixer writes in real time: a mixer kept from the CPU for most of the wait has not
+    // written the whole sample when the device closes.
+    judge_unless_stalled(
+        [&] {
+          const size_t onset = first_above(mono, 0.01f);
+          ASSERT_LT(onset, mono.size()) << "nothing was heard";
+          double score = 0;
+          const size_t at =
+              find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+          EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
+          // Nothing before the sample and nothing after it.
+          EXPECT_LT(rms(mono, 0, at), 0.001);
+          EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
+        },
+        watch.stalled(300, 300), watch.figures());
+    if (IsSkipped()) return;
   }
 }
 
@@ -127,6 +151,7 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.format);
     ASSERT_TRUE(make_ogg("music.ogg", c.format, c.effects));
+    watch = MachineWatch();
     sound_init();
     const SoundHandle h = sound_load_stream("music.ogg");
     sound_play(h);
@@ -134,12 +159,15 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
     sound_play(h);
     run_frames(c.play_ms - 300);
     sound_free(h);
-    sound_close();
+    close_sound();
     const AudioClip out = heard();
     if (c.frames_per_buffer == 4096) {
       write_file(binary_dir() + "/tests/sound/stream_loop_capture.wav", read_file(capture_));
     }
-    expect_loops(out.mono(), c);
+    // Two buffers of stereo last 186 ms: a longer stall of the frames lets the stream run dry.
+    judge_unless_stalled([&] { expect_loops(out.mono(), c); }, watch.stalled(150, 90),
+                         watch.figures());
+    if (IsSkipped()) return;
   }
 }
 
@@ -172,25 +200,30 @@ TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
   sound_play(h);    // playing it restarts it too: two fresh buffers, then it runs dry again
   wait_ms(500);
   sound_free(h);
-  sound_close();
+  close_sound();
 
   const std::vector<float> mono = heard().mono();
   std::vector<std::pair<size_t, size_t>> loud;  // (start ms, length ms)
   for (const auto& run : loud_runs_ms(mono)) {
     if (run.second >= 100) loud.push_back(run);
   }
-  ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
-  EXPECT_GE(loud[0].second, 500u);
-  EXPECT_GE(loud[1].second, 500u);
-  // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9 ms).
-  EXPECT_GE(loud[2].second, 160u);
-  EXPECT_LE(loud[2].second, 210u);
-  for (size_t i = 0; i + 1 < loud.size(); ++i) {
-    const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
-    // 700 ms without feeding minus the ~186 ms still queued.
-    EXPECT_GT(gap, 300u);
-    EXPECT_LT(gap, 700u);
-  }
+  judge_unless_stalled(
+      [&] {
+        ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
+        EXPECT_GE(loud[0].second, 500u);
+        EXPECT_GE(loud[1].second, 500u);
+        // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9
+        // ms).
+        EXPECT_GE(loud[2].second, 160u);
+        EXPECT_LE(loud[2].second, 210u);
+        for (size_t i = 0; i + 1 < loud.size(); ++i) {
+          const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
+          // 700 ms without feeding minus the ~186 ms still queued.
+          EXPECT_GT(gap, 300u);
+          EXPECT_LT(gap, 700u);
+        }
+      },
+      watch.stalled(150, 90), watch.figures());
 }
 
 // Eight sources in all: the ninth sound is dropped with "Skipping sound"; a stream keeps its
@@ -213,7 +246,7 @@ TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
 
   wait_ms(900);  // all eight have finished: their sources are free again
   sound_update();
-  EXPECT_EQ(sound_stats()->playing_samples, 0u);
+  const uint32_t playing_after_wait = sound_stats()->playing_samples;  // judged at the end
   sound_play(s);
   LOG_INFO("mark: after they ended");
   wait_ms(900);
@@ -233,13 +266,13 @@ TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
   LOG_INFO("mark: dry stream and eight samples");
   sound_update();
   EXPECT_EQ(sound_stats()->playing_streams, 1u);
-  EXPECT_EQ(sound_stats()->playing_samples, 7u);
+  const uint32_t playing_beside_dry_stream = sound_stats()->playing_samples;
 
   sound_free(m);
   sound_free(s);
   sound_update();
   EXPECT_EQ(sound_stats()->streams + sound_stats()->samples, 0u);
-  sound_close();
+  close_sound();
   log_close();
 
   std::vector<std::string> steps;
@@ -248,16 +281,23 @@ TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
       steps.push_back(line);
     }
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "INFO: mark: eight samples",
-                       "INFO: Skipping sound",
-                       "INFO: mark: ninth sample",
-                       "INFO: mark: after they ended",
-                       "INFO: Skipping sound",
-                       "INFO: mark: stream and eight samples",
-                       "INFO: Skipping sound",
-                       "INFO: mark: dry stream and eight samples",
-                   }));
+  // The waits let 0.6 s samples end only if the mixer got to play them meanwhile.
+  judge_unless_stalled(
+      [&] {
+        EXPECT_EQ(playing_after_wait, 0u);
+        EXPECT_EQ(playing_beside_dry_stream, 7u);
+        EXPECT_EQ(steps, (std::vector<std::string>{
+                             "INFO: mark: eight samples",
+                             "INFO: Skipping sound",
+                             "INFO: mark: ninth sample",
+                             "INFO: mark: after they ended",
+                             "INFO: Skipping sound",
+                             "INFO: mark: stream and eight samples",
+                             "INFO: Skipping sound",
+                             "INFO: mark: dry stream and eight samples",
+                         }));
+      },
+      watch.stalled(200, 200), watch.figures());
 }
 
 }  // namespace

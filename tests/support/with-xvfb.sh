@@ -21,6 +21,8 @@ if [ ! -s "$tmp/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
+# Tests that time things read how long the server waited for a CPU.
+export ZARNEL_XVFB_PID=$xvfb
 export LIBGL_ALWAYS_SOFTWARE=1
 "$@" &
 child=$!

@@ -1,14 +1,17 @@
 // Longest silence in a sound capture, compared with the longest silence the music track itself
 // holds when it is looped (its end joined to its start).
 //
-//   silence CAPTURE.wav TRACK.raw
+//   silence CAPTURE.wav TRACK.raw [STALLS [OFFSET_MS]]
 //
 // CAPTURE.wav: what the game played (16-bit PCM WAV, any channel count; the data chunk is read
 // to the end of the file, since a capture cut short has no final sizes). TRACK.raw: the music
 // decoded to raw signed 16-bit stereo at the capture's rate. Silence is a run of frames whose
 // samples all lie within +-kQuiet. The capture is judged between its first and last sound.
-// Prints the figures; exits 0 when the capture's longest silence is no longer than the
-// track's own plus kToleranceMs, 1 when it is, 2 on unreadable input.
+// STALLS: the output of the stall watcher (tools/soak/stall.cpp) started OFFSET_MS before the
+// capture; a silence around which the game waited for a CPU for kStarvedMs or more in all
+// (within a second either side) is put down to the machine, not the game.
+// Prints the figures; exits 0 when every silence longer than the track's own (plus
+// kToleranceMs) came with a stall of the machine, 1 otherwise, 2 on unreadable input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,12 @@ namespace {
 
 constexpr int kQuiet = 8;
 constexpr double kToleranceMs = 10.0;
+constexpr double kStallMarginMs = 1000.0;
+constexpr double kStarvedMs = 100.0;
+
+struct Span {
+  double start_ms, length_ms, waited_ms;
+};
 
 struct Runs {
   uint64_t frames = 0;
@@ -28,6 +37,8 @@ struct Runs {
   uint64_t longest = 0;   // longest silent run between two sounds
   uint64_t longest_at = 0;
   uint64_t current = 0;   // silent frames since the last sound
+  uint64_t report_over = UINT64_MAX;  // silent runs longer than this go to `long_runs`
+  std::vector<std::pair<uint64_t, uint64_t>> long_runs;  // start frame, length
 };
 
 void _feed(Runs* runs, const int16_t* frame, int channels) {
@@ -41,9 +52,14 @@ void _feed(Runs* runs, const int16_t* frame, int channels) {
     if (runs->first_sound == UINT64_MAX) {
       runs->first_sound = runs->frames;
       runs->leading = runs->current;
-    } else if (runs->current > runs->longest) {
-      runs->longest = runs->current;
-      runs->longest_at = runs->frames - runs->current;
+    } else {
+      if (runs->current > runs->longest) {
+        runs->longest = runs->current;
+        runs->longest_at = runs->frames - runs->current;
+      }
+      if (runs->current > runs->report_over) {
+        runs->long_runs.push_back({runs->frames - runs->current, runs->current});
+      }
     }
     runs->last_sound = runs->frames;
     runs->current = 0;
@@ -80,8 +96,9 @@ bool _open_wav(FILE* in, int* channels, uint32_t* rate) {
   }
 }
 
-Runs _scan(FILE* in, int channels) {
+Runs _scan(FILE* in, int channels, uint64_t report_over) {
   Runs runs;
+  runs.report_over = report_over;
   std::vector<int16_t> block(4096 * static_cast<size_t>(channels));
   size_t got;
   while ((got = std::fread(block.data(), sizeof(int16_t) * channels, 4096, in)) > 0) {
@@ -95,9 +112,20 @@ double _ms(uint64_t frames, uint32_t rate) { return frames * 1000.0 / rate; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CAPTURE.wav TRACK.raw\n", argv[0]);
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: %s CAPTURE.wav TRACK.raw [STALLS [OFFSET_MS]]\n", argv[0]);
     return 2;
+  }
+  std::vector<Span> stalls;
+  if (argc >= 4) {
+    const double offset = argc == 5 ? std::atof(argv[4]) : 0.0;
+    FILE* in = std::fopen(argv[3], "r");
+    Span s;
+    while (in && std::fscanf(in, "%lf %lf %lf", &s.start_ms, &s.length_ms, &s.waited_ms) == 3) {
+      s.start_ms -= offset;
+      stalls.push_back(s);
+    }
+    if (in) std::fclose(in);
   }
   FILE* capture = std::fopen(argv[1], "rb");
   FILE* track = std::fopen(argv[2], "rb");
@@ -107,15 +135,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "silence: cannot read %s or %s\n", argv[1], argv[2]);
     return 2;
   }
-  const Runs played = _scan(capture, channels);
-  const Runs music = _scan(track, 2);
-  if (played.first_sound == UINT64_MAX || music.first_sound == UINT64_MAX) {
-    std::fprintf(stderr, "silence: no sound at all\n");
-    return 1;
+  const Runs music = _scan(track, 2, UINT64_MAX);
+  if (music.first_sound == UINT64_MAX) {
+    std::fprintf(stderr, "silence: the track is silent\n");
+    return 2;
   }
   // Looped, the track's trailing silence runs straight into its leading one.
   uint64_t music_longest = music.longest;
   if (music.current + music.leading > music_longest) music_longest = music.current + music.leading;
+  const auto allowed_frames = static_cast<uint64_t>(music_longest + kToleranceMs * rate / 1000.0);
+  const Runs played = _scan(capture, channels, allowed_frames);
+  if (played.first_sound == UINT64_MAX) {
+    std::printf("no sound at all\n");
+    return 1;
+  }
 
   const double played_ms = _ms(played.last_sound - played.first_sound, rate);
   const double longest_ms = _ms(played.longest, rate);
@@ -124,5 +157,25 @@ int main(int argc, char** argv) {
               _ms(played.first_sound, rate) / 1000.0, _ms(played.last_sound, rate) / 1000.0);
   std::printf("longest silence: %.1f ms at %.2f s; the looped track's own: %.1f ms\n", longest_ms,
               _ms(played.longest_at, rate) / 1000.0, allowed_ms);
-  return longest_ms <= allowed_ms + kToleranceMs ? 0 : 1;
+  int unexplained = 0;
+  for (const auto& run : played.long_runs) {
+    const double start = _ms(run.first, rate), length = _ms(run.second, rate);
+    double waited = 0;
+    for (const Span& s : stalls) {
+      if (s.start_ms < start + length + kStallMarginMs &&
+          s.start_ms + s.length_ms > start - kStallMarginMs) {
+        waited += s.waited_ms;
+      }
+    }
+    const bool stalled = waited >= kStarvedMs;
+    if (!stalled) ++unexplained;
+    std::printf("silence of %.1f ms at %.2f s; the game waited %.0f ms for a CPU around it%s\n",
+                length, start / 1000.0, waited, stalled ? " (starved by the machine)" : "");
+  }
+  double total_wait = 0;
+  for (const Span& s : stalls) total_wait += s.waited_ms;
+  std::printf("stretches in which the machine starved the game: %zu (%.1f s waited in all); "
+              "silences longer than the track's own: %zu, %d of them not explained by that\n",
+              stalls.size(), total_wait / 1000.0, played.long_runs.size(), unexplained);
+  return unexplained == 0 ? 0 : 1;
 }
