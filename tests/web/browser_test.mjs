@@ -218,6 +218,73 @@ function meanColour(image, sx, sy, w, h) {
   return m;
 }
 
+// Seconds of sound in a PCM WAV file (its data chunk).
+function wavSeconds(name) {
+  const bytes = fs.readFileSync(path.join(sourceDir, "zarnel_assets", name));
+  let channels = 1, rate = 44100, bits = 16;
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const id = bytes.toString("latin1", at, at + 4), size = bytes.readUInt32LE(at + 4);
+    if (id === "fmt ") {
+      channels = bytes.readUInt16LE(at + 10);
+      rate = bytes.readUInt32LE(at + 12);
+      bits = bytes.readUInt16LE(at + 22);
+    } else if (id === "data") {
+      return size / (channels * rate * bits / 8);
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${name} has no data`);
+}
+
+// ---- steering the snake ------------------------------------------------------------------------
+
+// Directions as the game numbers them, and the arrow that asks for each.
+const RIGHT = 0, DOWN = 1, LEFT = 2, UP = 3;
+const ARROWS = ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"];
+const FOOD_X = 96;
+
+// The head sprite faces left and is turned (direction + 2) quarters.
+function readBoard(image, sheet) {
+  const head = findSprite(image, sheet, HEAD_X);
+  const food = findSprite(image, sheet, FOOD_X);
+  return { head, food, dir: (head.turns + 2) % 4, seen: head.score < MATCH && food.score < MATCH };
+}
+
+// One press: held for a few frames so that the game's once-a-frame look sees it go down.
+async function press(page, dir) {
+  await page.keyboard.down(ARROWS[dir]);
+  await sleep(50);
+  await page.keyboard.up(ARROWS[dir]);
+  await sleep(10);
+}
+
+// A press that turns the snake first makes it step on in its old direction, and it resets
+// the step timer, so presses quicker than the 128 ms step move it cell by cell, exactly.
+// Brings the head into the food's column heading up or down; from there the timed steps carry
+// it onto the food across the wrapped rows.
+async function steerToFood(page, board) {
+  const { head, food } = board;
+  let dir = board.dir;
+  const vertical = (head.y - food.y + ROWS) % ROWS <= ROWS / 2 ? UP : DOWN;
+  if (dir === UP || dir === DOWN) {
+    if (head.x === food.x) return;
+    dir = (food.x - head.x + COLS) % COLS <= COLS / 2 ? RIGHT : LEFT;
+    await press(page, dir);  // one step up or down, now heading sideways
+  }
+  let n = dir === RIGHT ? (food.x - head.x + COLS) % COLS : (head.x - food.x + COLS) % COLS;
+  if (n === 0) n = COLS;
+  for (let i = 0; i < n; ++i) {
+    await press(page, vertical);  // one step sideways
+    if (i + 1 < n) await press(page, dir);  // one step up or down
+  }
+}
+
+// Four quick presses that take the head round a square back into the cell it left: with five
+// or more cells, that cell is still body.
+async function biteItself(page, dir) {
+  for (let k = 3; k >= 0; --k) await press(page, (dir + k) % 4);
+}
+
 // ---- the scenarios -----------------------------------------------------------------------------
 
 async function openPage(browser, { before, viewport = { width: 800, height: 400 } } = {}) {
@@ -377,6 +444,8 @@ async function playSession(browser, site, sheet) {
   check(frames.length >= 10 && (frames.length - 1) * 16 <= spanMs + 16,
         "frames come at least 16 ms apart", `${frames.length} frames in ${spanMs.toFixed(0)} ms`);
 
+  await growAndDie(page, sheet);
+
   // Escape: holding it does not quit, releasing it ends the game with the message.
   await page.keyboard.down("Escape");
   await sleep(300);
@@ -407,6 +476,78 @@ async function playSession(browser, site, sheet) {
   console.log(`figure: page weight ${weight} bytes (${parts})`);
   console.log(`figure: time from navigation to first frame ${firstFrameMs.toFixed(0)} ms`);
   await page.close();
+}
+
+// Steers the snake onto the food twice (a beat each time), then into itself: the death sound,
+// the fade to black and, 7.5 s after the fatal step, the start snake again.
+async function growAndDie(page, sheet) {
+  const beatSeconds = wavSeconds("beat.wav"), deathSeconds = wavSeconds("death.wav");
+  const isSound = (start, seconds) => start.channels === 1 && Math.abs(start.duration - seconds) < 0.01;
+  const startsSince = (t) => page.evaluate((t) => window.__probe.starts.filter((s) => s.at >= t), t);
+  const since = await page.evaluate(() => performance.now());
+  let eaten = 0;
+  for (let attempt = 0; eaten < 2 && attempt < 12; ++attempt) {
+    const board = readBoard(await grab(page), sheet);
+    if (!board.seen) continue;
+    await steerToFood(page, board);
+    // The timed steps bring it onto the food within a trip round the column.
+    for (const deadline = Date.now() + 3000; Date.now() < deadline;) {
+      const beats = (await startsSince(since)).filter((s) => isSound(s, beatSeconds)).length;
+      if (beats > eaten) {
+        eaten = beats;
+        break;
+      }
+      await sleep(100);
+    }
+  }
+  check(eaten >= 2, "steered onto the food, the snake eats with a beat each time",
+        `${eaten} beats`);
+  if (eaten < 2) return;
+
+  const board = readBoard(await grab(page, "grown.png"), sheet);
+  const biteAt = await page.evaluate(() => performance.now());
+  await biteItself(page, board.dir);
+  let death = null;
+  for (const deadline = Date.now() + 3000; !death && Date.now() < deadline; await sleep(50)) {
+    death = (await startsSince(biteAt)).find((s) => isSound(s, deathSeconds)) || null;
+  }
+  if (!check(death !== null, "biting itself plays the death sound", `${deathSeconds.toFixed(2)} s`)) {
+    return;
+  }
+
+  // The fade: the top layer darkens from the fatal step on, is black by 7.5 s / 1.7 and stays
+  // black until the restart at 7.5 s.
+  const brightness = (image) => meanColour(image, 0, 0, WIDTH, HEIGHT).reduce((a, b) => a + b) / 3;
+  const normal = brightness(await grab(page));
+  const shotAt = async (ms, name) => {
+    const left = death.at + ms - (await page.evaluate(() => performance.now()));
+    if (left > 0) await sleep(left);
+    const image = await grab(page, name);
+    image.span = [image.before - death.at, image.after - death.at];
+    return image;
+  };
+  const fading = await shotAt(1500, "fading.png");
+  if (fading.span[0] >= 800 && fading.span[1] <= 3200) {
+    const b = brightness(fading);
+    check(b < normal * 0.85 && b > normal * 0.15, "the screen fades after the death",
+          `brightness ${b.toFixed(1)} of ${normal.toFixed(1)}, ${fading.span.map(Math.round)} ms after it`);
+  } else {
+    skip("the screen fades after the death", `screenshot ${fading.span.map(Math.round)} ms after it`);
+  }
+  const black = await shotAt(5200, "black.png");
+  if (black.span[0] >= 4500 && black.span[1] <= 7400) {
+    check(brightness(black) < 2, "the screen is black before the restart",
+          `brightness ${brightness(black).toFixed(2)}, ${black.span.map(Math.round)} ms after it`);
+  } else {
+    skip("the screen is black before the restart", `screenshot ${black.span.map(Math.round)} ms after it`);
+  }
+  const again = await shotAt(8000, "restart.png");
+  const head = findSprite(again, sheet, HEAD_X);
+  const behind = (back) => (head.x - back + COLS) % COLS;
+  check(head.score < MATCH && head.y === 5 && head.turns === 2 &&
+        cellScore(again, sheet, BODY_X, behind(1), 5, 2) < MATCH &&
+        cellScore(again, sheet, TAIL_X, behind(2), 5, 2) < MATCH,
+        "7.5 s after the death the start snake is back in row 5", JSON.stringify(head));
 }
 
 // A browser without Web Audio: the game cannot open its audio device, which is fatal, and the
