@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include "system_sdl.h"
+#include "utils.h"
 
 // ---- Types ------------------------------------------------------------------------------------
 

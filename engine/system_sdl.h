@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/utils.h"
+#include "utils.h"
 
 // ===== Process entry ===========================================================================
 //

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # fixtures, asset generation and looking at output
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
+  # building and checking the Debian packages
+  dpkg-dev file lintian desktop-file-utils appstream
   # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
   emscripten node-acorn chromium
 )

@@ -10,12 +10,12 @@ jobs=$(nproc)
 bash tools/setup.sh
 
 echo "== build and test (normal)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test (address and undefined behaviour sanitizers)"
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON >/dev/null
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
 cmake --build build-san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
@@ -33,3 +33,6 @@ bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 echo "== web build and browser test (Emscripten, headless Chromium)"
 bash tools/web.sh
 node tests/web/browser_test.mjs build-web
+
+echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
+bash tools/package_test.sh
