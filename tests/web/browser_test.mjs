@@ -84,13 +84,14 @@ function startServer() {
 // Runs in the page before its own scripts: records when WebGL first draws, when each frame is
 // cleared, the audio contexts the game makes and every buffer that starts playing.
 function probe() {
-  const state = { firstDraw: null, clears: [], contexts: [], starts: [] };
+  const state = { firstDraw: null, glContext: null, clears: [], contexts: [], starts: [] };
   window.__probe = state;
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const gl = getContext.call(this, type, attributes);
     if (gl && /webgl/.test(type) && !gl.__probed) {
       gl.__probed = true;
+      state.glContext = performance.now();
       for (const name of ["drawArrays", "drawElements"]) {
         const draw = gl[name];
         gl[name] = function () {
@@ -330,6 +331,9 @@ async function playSession(browser, site, sheet) {
   // Let the first frames reach the screen.
   await untilAfterFirstFrame(page, 250);
   const firstFrameMs = await page.evaluate(() => window.__probe.firstDraw);
+  const contextMs = await page.evaluate(() => window.__probe.glContext);
+  const loadedMs = await page.evaluate(() => Math.max(
+      ...performance.getEntriesByType("resource").map((r) => r.responseEnd)));
 
   // Page weight: every byte served for this page load.
   const weight = site.served.reduce((sum, r) => sum + r.bytes, 0);
@@ -417,25 +421,37 @@ async function playSession(browser, site, sheet) {
   check(audio.states.length === 1 && audio.states[0] === "running",
         "after a key press the audio context is running", JSON.stringify(audio.states));
   // The stream's two buffers carry it over a gap between frames of up to one buffer (93 ms)
-  // less the steps of the audio clock, by which the page learns that a buffer has played; when
-  // the machine held the page up longer than 60 ms, a pause says nothing.
+  // less the steps of the audio clock, by which the page learns that a buffer has played. A
+  // pause right after the machine held the page up longer than 60 ms says nothing; any other
+  // pause is the stream's fault.
   const laid = audio.starts.filter((s) => s.channels === 2 && s.at >= pressedAt)
       .sort((a, b) => a.when - b.when);
-  let worstGap = 0;
-  for (let i = 1; i < laid.length; ++i) {
-    worstGap = Math.max(worstGap, laid[i].when - (laid[i - 1].when + laid[i - 1].duration));
-  }
   const frames = audio.clears.filter((t) => t >= pressedAt);
-  const longestFrame = Math.max(...frames.slice(1).map((t, i) => t - frames[i]));
-  const musicDetail = `${laid.length} stereo buffers after the key press, largest pause ` +
-      `${(worstGap * 1000).toFixed(1)} ms; ${frames.length} frames, longest ` +
-      `${longestFrame.toFixed(0)} ms`;
+  const longestFrameBefore = (t) => {
+    let longest = 0;
+    for (let i = 1; i < audio.clears.length; ++i) {
+      if (audio.clears[i] > t - 300 && audio.clears[i - 1] < t) {
+        longest = Math.max(longest, Math.min(audio.clears[i], t) - audio.clears[i - 1]);
+      }
+    }
+    return longest;
+  };
+  const pauses = [];
+  for (let i = 1; i < laid.length; ++i) {
+    const pause = laid[i].when - (laid[i - 1].when + laid[i - 1].duration);
+    if (pause > 0.005) pauses.push({ ms: pause * 1000, stall: longestFrameBefore(laid[i].at) });
+  }
+  const unexplained = pauses.filter((p) => p.stall <= 60);
+  const musicDetail = `${laid.length} stereo buffers after the key press, ${pauses.length} ` +
+      `pause(s): ${pauses.map((p) => `${p.ms.toFixed(0)} ms after a ${p.stall.toFixed(0)} ms frame`)
+      .join(", ") || "none"}`;
   check(laid.length >= 8, "the music source is playing after the key press", musicDetail);
-  if (longestFrame <= 60) {
-    check(worstGap < 0.005, "the music streams buffer after buffer without a pause", musicDetail);
+  if (unexplained.length > 0 || pauses.length === 0) {
+    check(unexplained.length === 0, "the music streams buffer after buffer without a pause",
+          musicDetail);
   } else {
     skip("the music streams buffer after buffer without a pause",
-         `${musicDetail}: the machine held the page up too long`);
+         `${musicDetail}: each pause came right after the machine held the page up`);
   }
 
   // Frames are paced by the browser and at least 16 ms apart: never more of them than 16 ms
@@ -474,7 +490,8 @@ async function playSession(browser, site, sheet) {
   check(errors.length === 0, "no error in the console", errors.join(" | "));
 
   console.log(`figure: page weight ${weight} bytes (${parts})`);
-  console.log(`figure: time from navigation to first frame ${firstFrameMs.toFixed(0)} ms`);
+  console.log(`figure: time from navigation to first frame ${firstFrameMs.toFixed(0)} ms ` +
+              `(files loaded at ${loadedMs.toFixed(0)} ms, window opened at ${contextMs.toFixed(0)} ms)`);
   await page.close();
 }
 
@@ -504,14 +521,20 @@ async function growAndDie(page, sheet) {
         `${eaten} beats`);
   if (eaten < 2) return;
 
-  const board = readBoard(await grab(page, "grown.png"), sheet);
-  const biteAt = await page.evaluate(() => performance.now());
-  await biteItself(page, board.dir);
-  let death = null;
-  for (const deadline = Date.now() + 3000; !death && Date.now() < deadline; await sleep(50)) {
-    death = (await startsSince(biteAt)).find((s) => isSound(s, deathSeconds)) || null;
+  // A frame that the machine held up past a step can let a timed step in between the presses,
+  // which spoils the square: then it is tried again from where the snake is.
+  let death = null, tries = 0;
+  while (!death && tries < 5) {
+    tries += 1;
+    const board = readBoard(await grab(page, "grown.png"), sheet);
+    const biteAt = await page.evaluate(() => performance.now());
+    await biteItself(page, board.dir);
+    for (const deadline = Date.now() + 1500; !death && Date.now() < deadline; await sleep(50)) {
+      death = (await startsSince(biteAt)).find((s) => isSound(s, deathSeconds)) || null;
+    }
   }
-  if (!check(death !== null, "biting itself plays the death sound", `${deathSeconds.toFixed(2)} s`)) {
+  if (!check(death !== null, "biting itself plays the death sound",
+             `${deathSeconds.toFixed(2)} s, ${tries} square(s) pressed`)) {
     return;
   }
 
