@@ -120,6 +120,20 @@ void video_present();
 // Statistics of the latest video_present; valid from video_init_ex to video_close.
 const VideoStats* video_stats();
 
+// ---- Reading the frame back -------------------------------------------------------------------
+// For screenshots: the picture the latest video_present put in the window, as it is on screen.
+//
+//   uint32_t w, h;
+//   video_frame_size(&w, &h);
+//   std::vector<uint8_t> rgba(4 * w * h);
+//   video_read_frame(rgba.data());   // rgba[4 * (y * w + x)] is the red of window pixel (x, y)
+
+// Size of the frame in window pixels (not virtual units); 0 x 0 with no window open.
+void video_frame_size(uint32_t* width, uint32_t* height);
+// Copies the frame into `rgba`: width * height pixels of 4 bytes (red, green, blue, alpha),
+// rows top to bottom. Does nothing with no window open.
+void video_read_frame(uint8_t* rgba);
+
 // ---- Texture pool -----------------------------------------------------------------------------
 
 constexpr uint32_t TEX_POOL_SIZE = 64;

@@ -6,8 +6,6 @@
 //
 // With --frames the program stops by itself after that many frames; --screenshot then saves
 // the last frame as a PNG. The log goes to "showcase.log" in the working directory.
-#include <GL/gl.h>
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -37,20 +35,15 @@ constexpr Color kCyan = 0xFFFFFF40;
 constexpr Color kMagenta = 0xFFFF40FF;
 constexpr Color kOrange = 0xFF2090FF;
 
-// Saves what the last video_present drew, rows top first. Software GL copies the back buffer
-// to the window on a swap, so the back buffer still holds the frame afterwards.
+// Saves what the last video_present showed, alpha made opaque as the screen shows it.
 bool save_screenshot(const char* path) {
-  std::vector<unsigned char> rows(kWidth * kHeight * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  std::vector<unsigned char> flipped(rows.size());
-  const size_t stride = kWidth * 4;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    std::memcpy(&flipped[y * stride], &rows[(kHeight - 1 - y) * stride], stride);
-  }
-  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;  // as seen on screen
-  return stbi_write_png(path, kWidth, kHeight, 4, flipped.data(), kWidth * 4) != 0;
+  uint32_t width = 0, height = 0;
+  video_frame_size(&width, &height);
+  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+  video_read_frame(rgba.data());
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return stbi_write_png(path, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
+                        static_cast<int>(width * 4)) != 0;
 }
 
 void draw_shapes(float turn) {

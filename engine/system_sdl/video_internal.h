@@ -64,6 +64,8 @@ void _platform_window_opened();
 void _platform_closing();
 // True, once, when the platform asks the game to quit besides SDL's own quit event.
 bool _platform_quit_requested();
+// glReadPixels of the frame on screen (bottom row first) into width * height RGBA pixels.
+void _platform_read_shown_frame(uint32_t width, uint32_t height, uint8_t* rgba);
 
 // Key code bound to each Key, in Key order: the index of its entry in the key snapshot.
 extern const uint32_t key_bindings[KEY_COUNT];

@@ -211,13 +211,12 @@ TEST_F(FacadeTest, DrawingReachesTheFramebuffer) {
   zel::Texture* sheet = video->loadTexture("sheet.png");
   EXPECT_EQ(sheet->width(), 128u);
   EXPECT_EQ(sheet->height(), 128u);
-  testing_support::FrameCapture capture;
 
   // A point destination keeps the source's size: (320, 16) to (448, 58).
   video->drawRect(sheet, 3, zel::RectF(0, 54, 128, 96), zel::Vector2(320, 16), 0.0f,
                   zel::Color::white);
   video->present();
-  const testing_support::Image& img = capture.last();
+  const testing_support::Image& img = testing_support::read_frame();
   EXPECT_EQ(img.rgb(320, 16), kYellow);
   EXPECT_EQ(img.rgb(447, 57), kGreen);
   EXPECT_EQ(img.rgb(319, 30), kBlack);
@@ -233,7 +232,7 @@ TEST_F(FacadeTest, DrawingReachesTheFramebuffer) {
   video->drawRect(nullptr, 1, zel::Vector2(300, 100));
   video->drawLine(2, zel::Vector2(250.5f, 0), zel::Vector2(250.5f, 50), zel::Color::white);
   video->present();
-  const testing_support::Image& second = capture.last();
+  const testing_support::Image& second = testing_support::read_frame();
   EXPECT_EQ(second.rgb(20, 50), kGreen);
   EXPECT_EQ(second.rgb(180, 50), 0x00FF7F);  // yellow with red halved
   EXPECT_EQ(second.rgb(350, 110), kRed);

@@ -42,9 +42,8 @@ class FacadeGui : public ::testing::Test {
   }
 
   Image present() {
-    FrameCapture capture;
     video_->present();
-    return capture.last();
+    return testing_support::read_frame();
   }
 
   ScratchDir dir_;

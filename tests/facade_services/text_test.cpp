@@ -36,9 +36,8 @@ class FacadeText : public ::testing::Test {
 
   // Presents the queued frame and returns it as drawn.
   static Image present() {
-    FrameCapture capture;
     video_->present();
-    return capture.last();
+    return testing_support::read_frame();
   }
 
   static ScratchDir* dir_;

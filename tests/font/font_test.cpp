@@ -87,9 +87,8 @@ class Fonts : public ::testing::Test {
     }
   }
   static Image present() {
-    FrameCapture capture;
     video_present();
-    return capture.last();
+    return testing_support::read_frame();
   }
 
   ScratchDir scratch_;

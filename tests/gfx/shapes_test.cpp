@@ -39,9 +39,8 @@ constexpr Rgb kGreen = 0x00FF00;
 class Frame {
  public:
   Frame() {
-    FrameCapture capture;
     video_present();
-    image_ = capture.last();
+    image_ = testing_support::read_frame();
   }
   Rgb at(uint32_t x, uint32_t y) const { return image_.rgb(x, y); }
 

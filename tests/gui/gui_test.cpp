@@ -131,9 +131,8 @@ class Gui : public ::testing::Test {
     Frame f;
     f.rects = queued_rects();
     if (capture) {
-      FrameCapture c;
       video_present();
-      f.image = c.last();
+      f.image = testing_support::read_frame();
     } else {
       video_present();
     }

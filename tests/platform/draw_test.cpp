@@ -17,7 +17,6 @@
 using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::Rgba;
-using testing_support::FrameCapture;
 using testing_support::Image;
 using testing_support::read_lines;
 using testing_support::run_in_child;
@@ -92,7 +91,6 @@ class DrawTest : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  FrameCapture capture_;
   std::vector<TexHandle> loaded_;
 };
 
@@ -109,7 +107,7 @@ TEST_F(DrawTest, LayersDrawInOrderAndLinesCoverTheirLayersRects) {
   video_draw_line(1, &a, &b, kWhite);
   video_present();
 
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   ASSERT_EQ(img.width, kWindow);
   EXPECT_TRUE(RgbNear(img, 10, 10, kRed));    // layer 0 alone
   EXPECT_TRUE(RgbNear(img, 30, 30, kGreen));  // layer 1 over layer 0
@@ -142,7 +140,7 @@ TEST_F(DrawTest, RotationTintWholeTextureAndSourceSize) {
   video_draw_rect(brown, 0, nullptr, &tinted, 0xFF40FF80);
   video_present();
 
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   struct Expect {
     uint32_t x, y;
     Rgba color;
@@ -202,7 +200,7 @@ TEST_F(DrawTest, SortByTextureKeepsSubmissionOrderWithTwoBinds) {
   }
   video_present();
 
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   EXPECT_TRUE(RgbNear(img, 10, 10, kWhite));    // 3 after the first 1
   EXPECT_TRUE(RgbNear(img, 30, 10, 0x008000));  // second 1 after the first 1
   EXPECT_TRUE(RgbNear(img, 50, 10, kWhite));    // 3 after the second 1
@@ -241,7 +239,7 @@ TEST_F(DrawTest, BindCarriesOverIntoTheNextLayerAndEmptyFrameClears) {
   EXPECT_EQ(s->texture_switches, 3u);  // 0, 2, 3
   EXPECT_EQ(s->batches, 4u + 16u);
   EXPECT_EQ(s->sorted_layers, 2u);
-  EXPECT_TRUE(RgbNear(capture_.last(), 5, 5, kWhite));  // texture 3 last in layer 1
+  EXPECT_TRUE(RgbNear(testing_support::read_frame(), 5, 5, kWhite));  // texture 3 last in layer 1
 
   // Nothing queued: the screen is cleared and only the 16 lines blocks are counted.
   video_present();
@@ -250,14 +248,13 @@ TEST_F(DrawTest, BindCarriesOverIntoTheNextLayerAndEmptyFrameClears) {
   EXPECT_EQ(s->texture_switches, 0u);
   EXPECT_EQ(s->sorted_layers, 0u);
   EXPECT_EQ(s->rects + s->lines, 0u);
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   bool all_clear = true;
   for (uint32_t y = 0; y < img.height; ++y) {
     for (uint32_t x = 0; x < img.width; ++x) all_clear = all_clear && img.rgb(x, y) == 0;
   }
   EXPECT_TRUE(all_clear);
   EXPECT_EQ(video_get_frame(), 2u);
-  EXPECT_EQ(capture_.swaps(), 2u);
 }
 
 TEST_F(DrawTest, DebugOutlinesFollowTheRotation) {
@@ -265,13 +262,13 @@ TEST_F(DrawTest, DebugOutlinesFollowTheRotation) {
   RectF r = Rect(100.5f, 150.5f, 140.5f, 170.5f);  // 40 x 20, centre (120.5, 160.5)
   video_draw_rect_rotated(clear, 3, nullptr, &r, kPi / 2, kWhite);
   video_present();
-  EXPECT_TRUE(RgbNear(capture_.last(), 120, 140, kBlack));  // no outline by default
+  EXPECT_TRUE(RgbNear(testing_support::read_frame(), 120, 140, kBlack));  // no outline by default
 
   draw_gfx_debug = true;
   video_draw_rect_rotated(clear, 3, nullptr, &r, kPi / 2, kWhite);
   video_present();
   draw_gfx_debug = false;
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   const Rgba grey = 0x404040;                    // (0.5, 0.5, 0.5) at alpha 0.5 over black
   EXPECT_TRUE(RgbNear(img, 120, 140, grey, 3));  // turned top edge, y = 140.5
   EXPECT_TRUE(RgbNear(img, 110, 160, grey, 3));  // turned left edge, x = 110.5
@@ -290,9 +287,10 @@ TEST_F(DrawTest, ScreenshotOfATestScene) {
   }
   video_present();
   const std::string dir = testing_support::binary_dir() + "/tests/platform/";
-  EXPECT_TRUE(testing_support::save_png(capture_.last(), dir + "platform_scene_backbuffer.png"));
+  const Image frame = testing_support::read_frame();
+  EXPECT_TRUE(testing_support::save_png(frame, dir + "platform_scene_frame.png"));
   EXPECT_TRUE(testing_support::screenshot_png(dir + "platform_scene_screen.png"));
-  EXPECT_TRUE(RgbNear(capture_.last(), 20, 20, kRed));
+  EXPECT_TRUE(RgbNear(frame, 20, 20, kRed));
 }
 
 // Fatal paths run in a child with a window of its own; the parent has none open at the fork.

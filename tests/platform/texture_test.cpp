@@ -19,7 +19,6 @@ using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::png_kind;
 using platform_test::Rgba;
-using testing_support::FrameCapture;
 using testing_support::Image;
 using testing_support::read_lines;
 using testing_support::run_in_child;
@@ -54,7 +53,6 @@ class TextureTest : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  FrameCapture capture_;
 };
 
 TEST_F(TextureTest, SharedByPathCountedAndSlotsReused) {
@@ -74,7 +72,7 @@ TEST_F(TextureTest, SharedByPathCountedAndSlotsReused) {
   tex_free(a);
   DrawAt(a, 10, 10);
   video_present();
-  EXPECT_EQ(capture_.last().rgb(11, 11), 0x0000FFu);
+  EXPECT_EQ(testing_support::read_frame().rgb(11, 11), 0x0000FFu);
   EXPECT_EQ(video_stats()->texture_loads, 3u);
 
   // The second free releases slot 0; the next fresh load takes it, and the count goes on.
@@ -84,7 +82,7 @@ TEST_F(TextureTest, SharedByPathCountedAndSlotsReused) {
   EXPECT_EQ(tex_load("a.png"), 3u);  // a fresh load again: the lowest free slot is 3
   DrawAt(c, 10, 10);
   video_present();
-  EXPECT_EQ(capture_.last().rgb(11, 11), 0xFF0000u);
+  EXPECT_EQ(testing_support::read_frame().rgb(11, 11), 0xFF0000u);
   EXPECT_EQ(video_stats()->texture_loads, 5u);
   for (TexHandle h : {a_other, b, c, 3u}) tex_free(h);
 
@@ -140,7 +138,7 @@ TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
   DrawAt(dot, 80, 60);
   video_present();
 
-  const Image& img = capture_.last();
+  const Image& img = testing_support::read_frame();
   for (size_t i = 0; i < std::size(kinds); ++i) {
     for (uint32_t p = 0; p < 8; ++p) {
       const Rgba c = (*kinds[i].pixels)[p];
@@ -247,9 +245,9 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
       const std::string bytes = testing_support::read_file(c.path);
       int w = -1, h = -1;
       const char* reason = nullptr;
-      EXPECT_EQ(tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h,
-                           &reason),
-                nullptr);
+      EXPECT_EQ(
+          tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason),
+          nullptr);
       ASSERT_NE(reason, nullptr);
       EXPECT_GT(std::strlen(reason), 0u);
       EXPECT_EQ(line, c.error + reason);

@@ -3,13 +3,12 @@
 // Before the X headers, whose macros (None, Bool, ...) clash with names in the test framework.
 // clang-format off
 #include <gtest/gtest.h>
+
+#include "engine/system_sdl.h"
 // clang-format on
 
-#include <GL/gl.h>
-#include <SDL/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +19,6 @@
 
 namespace testing_support {
 
-namespace {
-
-struct CaptureState {
-  bool active = false;
-  uint32_t swaps = 0;
-  Image last;
-};
-CaptureState capture;
-
-}  // namespace
-
 uint32_t Image::at(uint32_t x, uint32_t y) const {
   if (x >= width || y >= height) return 0;
   const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -38,37 +26,13 @@ uint32_t Image::at(uint32_t x, uint32_t y) const {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-Image read_back_buffer() {
-  GLint viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+Image read_frame() {
   Image image;
-  image.width = static_cast<uint32_t>(viewport[2]);
-  image.height = static_cast<uint32_t>(viewport[3]);
-  std::vector<uint8_t> bottom_up(static_cast<size_t>(image.width) * image.height * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-  // OpenGL counts rows from the bottom; windows and tests count from the top.
-  image.rgba.resize(bottom_up.size());
-  const size_t row = static_cast<size_t>(image.width) * 4;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    std::copy(bottom_up.begin() + (image.height - 1 - y) * row,
-              bottom_up.begin() + (image.height - y) * row, image.rgba.begin() + y * row);
-  }
+  video_frame_size(&image.width, &image.height);
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+  video_read_frame(image.rgba.data());
   return image;
 }
-
-FrameCapture::FrameCapture() {
-  capture.active = true;
-  capture.swaps = 0;
-  capture.last = Image();
-}
-
-FrameCapture::~FrameCapture() { capture.active = false; }
-
-const Image& FrameCapture::last() const { return capture.last; }
-
-uint32_t FrameCapture::swaps() const { return capture.swaps; }
 
 bool save_png(const Image& image, const std::string& path) {
   if (image.width == 0 || image.height == 0) return false;
@@ -113,15 +77,3 @@ void expect_pixels(const Image& img, std::initializer_list<PixelProbe> probes) {
 }
 
 }  // namespace testing_support
-
-// Wraps SDL's buffer swap for every test binary that links this file: the engine's
-// video_present calls it, so the back buffer can be read while it still holds the frame.
-extern "C" void SDL_GL_SwapBuffers(void) {
-  using SwapFn = void (*)(void);
-  static SwapFn real_swap = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers"));
-  if (testing_support::capture.active) {
-    testing_support::capture.last = testing_support::read_back_buffer();
-    testing_support::capture.swaps += 1;
-  }
-  if (real_swap) real_swap();
-}

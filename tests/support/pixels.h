@@ -1,14 +1,10 @@
 // Pixels for drawing tests: what OpenGL really drew, read back from the framebuffer, and
 // screenshots of the X screen for humans to look at.
 //
-//   FrameCapture capture;            // from now on every buffer swap keeps the back buffer
 //   ... draw calls ...; video_present();
-//   const Image& img = capture.last();
+//   const Image img = read_frame();           // the frame now in the window
 //   EXPECT_EQ(img.at(10, 20), 0xFF0000FFu);  // opaque red at window pixel (10, 20)
 //   save_png(img, "frame.png");  screenshot_png("screen.png");
-//
-// Capturing works by wrapping SDL_GL_SwapBuffers: a test binary that uses this file reads the
-// back buffer (glReadPixels) right before each swap while a FrameCapture is alive, then swaps.
 #pragma once
 
 #include <cstdint>
@@ -36,19 +32,8 @@ struct PixelProbe {
 // Checks every probe with a test expectation that names the pixel.
 void expect_pixels(const Image& img, std::initializer_list<PixelProbe> probes);
 
-// Reads the current OpenGL context's back buffer, the size of the current viewport.
-Image read_back_buffer();
-
-// While alive, each SDL_GL_SwapBuffers first copies the back buffer into last().
-class FrameCapture {
- public:
-  FrameCapture();
-  ~FrameCapture();
-  FrameCapture(const FrameCapture&) = delete;
-  FrameCapture& operator=(const FrameCapture&) = delete;
-  const Image& last() const;  // empty before the first swap
-  uint32_t swaps() const;     // swaps seen since construction
-};
+// The frame the latest video_present showed, through the engine's video_read_frame.
+Image read_frame();
 
 // Writes an image as PNG (RGBA). False on failure.
 bool save_png(const Image& image, const std::string& path);

@@ -1,6 +1,7 @@
 // The desktop side of the platform layer: SDL on an X display (start-up that survives a
 // resetting server, the process's exit and hang-up, a lost display), SDL 1.2's own key table
 // and a frame limiter that polls the clock until the period is over.
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -135,6 +136,14 @@ bool _platform_quit_requested() {
   return true;
 }
 
+// Software OpenGL under X swaps by copying the back buffer into the window, so the back buffer
+// still holds the shown frame until the next frame draws into it. (The front buffer reads back
+// empty under Xvfb.)
+void _platform_read_shown_frame(uint32_t width, uint32_t height, uint8_t* rgba) {
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba);
+}
 
 // SDL 1.2 key symbols index its key table directly.
 const uint32_t key_bindings[KEY_COUNT] = {

@@ -1,6 +1,7 @@
 // The browser side of the platform layer: the page owns the canvas, Emscripten's SDL keeps its
-// key table in the newer style (characters at their own codes, keys without a character at 1024 + scancode), and a
-// frame may only end by giving control back to the browser, which then shows it.
+// key table in the newer style (characters at their own codes, keys without a character at 1024 +
+// scancode), and a frame may only end by giving control back to the browser, which then shows it.
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <emscripten.h>
 
@@ -43,6 +44,13 @@ void _platform_window_opened() {}
 void _platform_closing() {}
 bool _platform_quit_requested() { return false; }
 
+// WebGL has one drawing buffer, read as it stands: the page's context keeps it between frames
+// only when created with preserveDrawingBuffer.
+void _platform_read_shown_frame(uint32_t width, uint32_t height, uint8_t* rgba) {
+  glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba);
+}
+
 // Characters land at their own codes, as on the desktop; named keys at 256 + scancode, which
 // keeps the arrows, function keys and keypad inside the snapshot.
 void _keys_snapshot(uint8_t* keystate) {
@@ -61,9 +69,8 @@ void _keys_snapshot(uint8_t* keystate) {
 
 // Suspends the program (Asyncify) until the browser's next animation frame: the browser
 // composites what the last present drew and delivers the input that came meanwhile.
-EM_ASYNC_JS(void, _web_next_animation_frame, (), {
-  await new Promise(function(resolve) { requestAnimationFrame(resolve); });
-});
+EM_ASYNC_JS(void, _web_next_animation_frame, (),
+            { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
 
 namespace system_sdl_internal {
 
