@@ -111,6 +111,17 @@ uint32_t _match_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 constexpr uint32_t kGroupMaxInput = 1 + kItemsPerGroup * 2 + 16;
 constexpr uint32_t kGroupMaxOutput = kItemsPerGroup * kMaxMatch + 40;
 
+// A match code: two bytes, low byte first.
+uint32_t _load_code(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+#else
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+#endif
+}
+
 // For a period d of 1 to 7: the smallest multiple of d that is 8 or more.
 constexpr uint32_t kPatternStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
 
@@ -142,13 +153,15 @@ bool _decode(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t n) {
         len += kItemsPerGroup;
         continue;
       }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
       for (uint32_t k = 0; k < kItemsPerGroup; ++k, flags >>= 1) {
         // Selections by mask rather than by branch: literals and matches alternate without a
         // pattern a branch predictor could learn.
         const uint32_t is_match = flags & 1;
         const uint32_t match_mask = 0u - is_match;
-        const uint32_t code =
-            static_cast<uint32_t>(data[r]) | (static_cast<uint32_t>(data[r + 1]) << 8);
+        const uint32_t code = _load_code(data + r);
         const uint32_t src = _window_start(len) + (code & (kWindowSize - 1));
         if (static_cast<uint32_t>(src >= len) & is_match) return false;
         const uint32_t run = 1 + (((code >> 11) + kMinMatch - 1) & match_mask);
