@@ -131,6 +131,53 @@ void _copy8(uint8_t* to, const uint8_t* from) {
   std::memcpy(to, &chunk, 8);
 }
 
+// The items of one group on the fast path (see _decode); false on a match that starts at or
+// after the output position.
+template <bool kWindowFull>
+bool _fast_group(const uint8_t* data, uint8_t* out, uint32_t flags, uint32_t& r, uint32_t& len) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+  for (uint32_t k = 0; k < kItemsPerGroup; ++k, flags >>= 1) {
+    // Selections by mask rather than by branch: literals and matches alternate without a
+    // pattern a branch predictor could learn.
+    const uint32_t is_match = flags & 1;
+    const uint32_t match_mask = 0u - is_match;
+    const uint32_t code = _load_code(data + r);
+    // Once 2048 bytes exist every offset points before the output position; until then the
+    // rule has to be checked.
+    const uint32_t src = kWindowFull ? len - kWindowSize + (code & (kWindowSize - 1))
+                                     : _window_start(len) + (code & (kWindowSize - 1));
+    if (!kWindowFull && (static_cast<uint32_t>(src >= len) & is_match)) return false;
+    const uint32_t run = 1 + (((code >> 11) + kMinMatch - 1) & match_mask);
+    const uintptr_t literal_at = reinterpret_cast<uintptr_t>(data + r);
+    const uintptr_t match_at = reinterpret_cast<uintptr_t>(out) + src;
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(
+        literal_at ^ ((literal_at ^ match_at) & (uintptr_t{0} - is_match)));
+    const uint32_t distance = (len - src) | (~match_mask & 8);
+    uint8_t* to = out + len;
+    r += 1 + is_match;
+    len += run;
+    if (distance >= 8) {
+      _copy8(to, from);
+      _copy8(to + 8, from + 8);
+      if (run > 16) {
+        _copy8(to + 16, from + 16);
+        _copy8(to + 24, from + 24);
+        _copy8(to + 32, from + 32);
+      }
+    } else {
+      // A source 1 to 7 bytes back repeats a pattern of that period. Its first 8 bytes go
+      // one at a time; after that every byte equals the one a whole number of periods, at
+      // least 8, further back, which the 8-byte chunks can read.
+      for (uint32_t i = 0; i < 8; ++i) to[i] = from[i];
+      const uint32_t step = kPatternStep[distance];
+      for (uint32_t i = 8; i < run; i += 8) _copy8(to + i, to + i - step);
+    }
+  }
+  return true;
+}
+
 // Fills out[0, n) from the groups after the header; false as soon as an item would read past
 // the stream, copy from bytes not produced yet, or write past n. A group with room for its
 // largest possible input and output checks those two bounds once, up front; only the rule that
@@ -153,43 +200,9 @@ bool _decode(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t n) {
         len += kItemsPerGroup;
         continue;
       }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 8
-#endif
-      for (uint32_t k = 0; k < kItemsPerGroup; ++k, flags >>= 1) {
-        // Selections by mask rather than by branch: literals and matches alternate without a
-        // pattern a branch predictor could learn.
-        const uint32_t is_match = flags & 1;
-        const uint32_t match_mask = 0u - is_match;
-        const uint32_t code = _load_code(data + r);
-        const uint32_t src = _window_start(len) + (code & (kWindowSize - 1));
-        if (static_cast<uint32_t>(src >= len) & is_match) return false;
-        const uint32_t run = 1 + (((code >> 11) + kMinMatch - 1) & match_mask);
-        const uintptr_t literal_at = reinterpret_cast<uintptr_t>(data + r);
-        const uintptr_t match_at = reinterpret_cast<uintptr_t>(out + src);
-        const uint8_t* from = reinterpret_cast<const uint8_t*>(
-            literal_at ^ ((literal_at ^ match_at) & (uintptr_t{0} - is_match)));
-        const uint32_t distance = (len - src) | (~match_mask & 8);
-        uint8_t* to = out + len;
-        r += 1 + is_match;
-        len += run;
-        if (distance >= 8) {
-          _copy8(to, from);
-          _copy8(to + 8, from + 8);
-          if (run > 16) {
-            _copy8(to + 16, from + 16);
-            _copy8(to + 24, from + 24);
-            _copy8(to + 32, from + 32);
-          }
-        } else {
-          // A source 1 to 7 bytes back repeats a pattern of that period. Its first 8 bytes go
-          // one at a time; after that every byte equals the one a whole number of periods, at
-          // least 8, further back, which the 8-byte chunks can read.
-          for (uint32_t i = 0; i < 8; ++i) to[i] = from[i];
-          const uint32_t step = kPatternStep[distance];
-          for (uint32_t i = 8; i < run; i += 8) _copy8(to + i, to + i - step);
-        }
-      }
+      const bool ok = len >= kWindowSize ? _fast_group<true>(data, out, flags, r, len)
+                                         : _fast_group<false>(data, out, flags, r, len);
+      if (!ok) return false;
       continue;
     }
     if (r >= size) return false;
