@@ -4,6 +4,7 @@
 // (usage example, ownership and failure notes: see each half below)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/utils.h"
@@ -130,6 +131,16 @@ TexHandle tex_load(const char* path);
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
+// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom. Null
+// when it cannot be decoded, with a short reason (may be null). An image whose header gives
+// more than 16384 pixels a side (or the GL's maximum texture size, once a window is open) or
+// more than 4096 x 4096 pixels in all is refused before decoding, with a reason that gives its
+// size. Never fatal; needs no window. tex_load's "Unable to decode image %s: %s" carries this
+// reason.
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
+                    const char** reason);
+// Releases pixels from tex_decode; null is ignored.
+void tex_decode_free(uint8_t* pixels);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
 // _pressed: held now; _down / _up: changed since the previous system_update.
@@ -189,6 +200,8 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 // with a warning.
 
 using SoundHandle = uint32_t;
+// stb_vorbis's decoder, for the Ogg functions below.
+struct stb_vorbis;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -207,9 +220,12 @@ void sound_init();
 // Releases the sources, the context and the device (not the loaded sounds).
 void sound_close();
 
-// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer.
+// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer. A rate OpenAL cannot take (0
+// or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
+// fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
-// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels is fatal.
+// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
+// OpenAL cannot take or a refused upload is fatal.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
@@ -219,5 +235,13 @@ void sound_play(SoundHandle handle);
 void sound_update();
 // Stops what the sound plays and releases its record for the next load.
 void sound_free(SoundHandle handle);
+
+// ---- Opening Ogg Vorbis -----------------------------------------------------------------------
+// The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
+// file at a rate OpenAL takes (1 to 2^31 - 1), or null with a short reason (may be null).
+// `channels` is the file's channel count when it could be opened (also when refused), else 0. Close with stb_vorbis_close.
+stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason);
+stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
+                                  const char** reason);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();

@@ -1,6 +1,8 @@
 // The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
 #include <GL/gl.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -31,6 +33,14 @@ struct TexturePool {
 };
 TexturePool pool;
 
+// A few hundred kilobytes of PNG can stand for gigabytes of pixels. Images are measured from
+// their header and refused before decoding beyond these: the longest side a texture may have
+// (the GL's own limit once a window is open, if lower) and a budget of pixels in all.
+constexpr uint32_t kMaxTextureSide = 16384;
+constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
+uint32_t g_max_side = kMaxTextureSide;
+char g_size_reason[128];
+
 }  // namespace
 
 namespace system_sdl_internal {
@@ -38,6 +48,13 @@ namespace system_sdl_internal {
 void _tex_pool_reset() {
   pool.texture_count = 0;
   for (TextureSlot& slot : pool.textures) slot.used = false;
+  // The window's GL context is current here.
+  GLint gl_max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
+  g_max_side = kMaxTextureSide;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_max_side) {
+    g_max_side = static_cast<uint32_t>(gl_max);
+  }
 }
 
 uint32_t _tex_load_count() { return pool.texture_count; }
@@ -47,6 +64,34 @@ uint32_t _get_gl_id(TexHandle handle) { return pool.textures[handle].gl_id; }
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 }  // namespace system_sdl_internal
+
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
+                    const char** reason) {
+  // stb_image counts the input in an int.
+  if (size > static_cast<size_t>(INT_MAX)) {
+    if (reason) *reason = "file too large";
+    return nullptr;
+  }
+  int components = 0;
+  int w = 0, h = 0;
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (static_cast<uint32_t>(w) > g_max_side || static_cast<uint32_t>(h) > g_max_side ||
+        pixels > kMaxTexturePixels) {
+      std::snprintf(g_size_reason, sizeof g_size_reason,
+                    "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
+                    h, g_max_side, static_cast<unsigned long long>(kMaxTexturePixels));
+      if (reason) *reason = g_size_reason;
+      return nullptr;
+    }
+  }
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
+  if (!pixels && reason) *reason = stbi_failure_reason();
+  return pixels;
+}
+
+void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
@@ -68,22 +113,15 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("Texture pool overflow");
   }
 
-  FileHandle file = file_open(path);
-  const uint32_t size = file_size(file);
-  uint8_t* buffer = static_cast<uint8_t*>(mem_alloc(size, __FILE__, __LINE__));
-  file_read(file, buffer, size);
-  file_close(file);
-
-  int width = 0, height = 0, components = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(buffer, static_cast<int>(size), &width, &height, &components, 4);
-  if (pixels == nullptr) {
-    mem_free(buffer);
-    LOG_ERROR("Unable to decode image %s: %s", path, stbi_failure_reason());
-  }
+  uint32_t size = 0;
+  uint8_t* bytes = file_read_all(path, &size);
+  int width = 0, height = 0;
+  const char* reason = nullptr;
+  uint8_t* pixels = tex_decode(bytes, size, &width, &height, &reason);
+  mem_free(bytes);
+  if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, reason);
   if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
-    stbi_image_free(pixels);
-    mem_free(buffer);
+    tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");
   }
 
@@ -93,6 +131,7 @@ TexHandle tex_load(const char* path) {
   glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  tex_decode_free(pixels);
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
@@ -105,9 +144,6 @@ TexHandle tex_load(const char* path) {
   slot.file = strclone(path);
   slot.refs = 1;
   slot.used = true;
-
-  stbi_image_free(pixels);
-  mem_free(buffer);
   return free_slot;
 }
 
