@@ -239,9 +239,16 @@ void sound_free(SoundHandle handle);
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
 // The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
 // file at a rate OpenAL takes (1 to 2^31 - 1), or null with a short reason (may be null).
-// `channels` is the file's channel count when it could be opened (also when refused), else 0. Close with stb_vorbis_close.
+// `channels` is the file's channel count when it could be opened (also when refused), else 0.
+// Close with stb_vorbis_close.
 stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason);
 stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
                                   const char** reason);
+// Values (16-bit samples, channels interleaved) in one stream buffer.
+constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
+// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
+// values). At the end of the file the rest is silence and the decoder goes back to the start.
+// Returns the frames decoded.
+uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();

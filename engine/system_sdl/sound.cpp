@@ -22,6 +22,7 @@ namespace {
 // them in a source's queue carry the music over a gap between updates of up to one buffer.
 constexpr uint32_t kStreamBufferBytes = 16384;
 constexpr int kStreamBufferValues = kStreamBufferBytes / 2;
+static_assert(kStreamBufferValues == SOUND_STREAM_BUFFER_VALUES, "one stream buffer");
 constexpr uint32_t kStreamBuffers = 2;
 
 struct SoundSlot {
@@ -124,15 +125,7 @@ ALint _source_state(ALuint source) {
 // of the buffer is silence and the decoder goes back to the start, so streams loop by
 // themselves.
 void _decode_piece(SoundSlot* slot) {
-  const int frames = stb_vorbis_get_samples_short_interleaved(
-      slot->decoder, slot->channels, slot->decode_buffer, kStreamBufferValues);
-  const int full = slot->channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
-  if (frames < full) {
-    stb_vorbis_seek_start(slot->decoder);
-    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (slot->channels == 2 ? 4 : 2);
-    std::memset(reinterpret_cast<uint8_t*>(slot->decode_buffer) + used_bytes, 0,
-                kStreamBufferBytes - used_bytes);
-  }
+  sound_ogg_decode_piece(slot->decoder, slot->channels, slot->decode_buffer);
 }
 
 void _upload_piece(const SoundSlot* slot, ALuint buffer) {
@@ -252,6 +245,19 @@ stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channe
     decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
   }
   return _ogg_checked(decoder, channels, reason);
+}
+
+uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer) {
+  const int frames =
+      stb_vorbis_get_samples_short_interleaved(decoder, channels, buffer, kStreamBufferValues);
+  const int full = channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
+  if (frames < full) {
+    stb_vorbis_seek_start(decoder);
+    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (channels == 2 ? 4 : 2);
+    std::memset(reinterpret_cast<uint8_t*>(buffer) + used_bytes, 0,
+                kStreamBufferBytes - used_bytes);
+  }
+  return static_cast<uint32_t>(frames);
 }
 
 SoundHandle sound_load_sample(const char* path) {

@@ -85,9 +85,15 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
       return nullptr;
     }
   }
+  // stb_image keeps its last reason for good, and some of its failures set none (or an empty
+  // one): a reason from an earlier image must not be given for this one.
+  stbi__g_failure_reason = nullptr;
   stbi_uc* pixels =
       stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
-  if (!pixels && reason) *reason = stbi_failure_reason();
+  if (!pixels && reason) {
+    const char* said = stbi_failure_reason();
+    *reason = said && *said ? said : "undecodable image";
+  }
   return pixels;
 }
 
