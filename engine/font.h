@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include "system_sdl.h"
+#include "utils.h"
 
 // ---- Types ------------------------------------------------------------------------------------
 

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include "system_sdl.h"
+#include "utils.h"
 
 // ---- Images -----------------------------------------------------------------------------------
 // An image is width x height packed colours, row-major, top row first, rows without gaps; in

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "engine/font.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include "font.h"
+#include "system_sdl.h"
+#include "utils.h"
 
 // ---- Style ------------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/utils.h"
+#include "utils.h"
 
 // ===== Process entry ===========================================================================
 //

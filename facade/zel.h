@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace zel {
 
@@ -255,7 +255,7 @@ class Sound {
   void play();
   // The engine has no stop or volume control: these change nothing.
   void stop() {}
-  void setVolume(float volume) {}
+  void setVolume(float /*volume*/) {}
   float getVolume() const { return 1.0f; }
 };
 
@@ -289,4 +289,4 @@ class Random {
 }  // namespace zel
 
 // Fonts, GUI, files and centred sprites.
-#include "facade/zel_services.h"
+#include "zel_services.h"

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/font.h"
-#include "engine/utils.h"
-#include "facade/zel.h"
+#include <quarn/font.h>
+#include <quarn/utils.h>
+#include "zel.h"
 
 namespace zel {
 

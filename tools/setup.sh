@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build, the game and the tests need on a Debian machine. Idempotent:
-# when every package is already there it touches nothing.
+# when every package and node module is already there it touches nothing.
 set -euo pipefail
 
 packages=(
@@ -12,20 +12,32 @@ packages=(
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # fixtures, asset generation and looking at output
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
+  # building and checking the Debian packages
+  dpkg-dev file lintian desktop-file-utils appstream
+  # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
+  emscripten node-acorn chromium
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+# npm drives the browser test; a Node.js that comes with its own npm needs no package for it.
+command -v npm >/dev/null || missing+=(npm)
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
   SUDO=
 fi
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The browser test's DevTools client (puppeteer-core, pinned by the lock file), from npm.
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  echo "Installing the browser test's node modules"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the AddressSanitizer/UBSan build and a short,
-# bounded run of each fuzz harness. Exits non-zero on any failure.
+# Builds and runs every test: the normal build, the AddressSanitizer/UBSan build, a short,
+# bounded run of each fuzz harness, a short soak and the web build in a browser. Exits non-zero
+# on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,12 +10,12 @@ jobs=$(nproc)
 bash tools/setup.sh
 
 echo "== build and test (normal)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== build and test (address and undefined behaviour sanitizers)"
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON >/dev/null
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
 cmake --build build-san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
@@ -28,3 +29,10 @@ bash fuzz/run.sh build-fuzz "${ZARNEL_FUZZ_SECONDS:-30}"
 
 echo "== soak (the real game for a few minutes of random play)"
 bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
+
+echo "== web build and browser test (Emscripten, headless Chromium)"
+bash tools/web.sh
+node tests/web/browser_test.mjs build-web
+
+echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
+bash tools/package_test.sh

@@ -4,8 +4,13 @@
 #include <cstdint>
 
 #include "engine/gfx_utils.h"
+#include "engine/gfx_utils/blur_internal.h"
 #include "engine/memory.h"
 #include "engine/utils.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -29,7 +34,8 @@ bool _image_bytes(uint64_t width, uint64_t height, uint32_t* bytes) {
 }
 
 // One blur tap row or column: each channel (alpha too) is the weighted sum over the seven
-// clamped neighbours, divided by the weight total and rounded down.
+// clamped neighbours, divided by the weight total and rounded down. Used where a tap may fall
+// outside the image: the first and last three pixels of a row.
 Color _sample_gaussian(const Color* img, int32_t width, int32_t height, int32_t x, int32_t y,
                        bool horizontal) {
   uint32_t sums[4] = {0, 0, 0, 0};
@@ -42,6 +48,96 @@ Color _sample_gaussian(const Color* img, int32_t width, int32_t height, int32_t 
   Color out = 0;
   for (int ch = 0; ch < 4; ++ch) out |= (sums[ch] / gaussian_div) << (8 * ch);
   return out;
+}
+
+// Seven source arrays, one per tap, read at the same index: for the horizontal pass they are one
+// row shifted by −3 … 3 pixels, for the vertical pass seven (clamped) rows. Either way no tap
+// needs a bounds check.
+struct Taps {
+  const Color* src[gaussian_width];
+};
+
+// out[j] = the blurred pixel over src[0][j] … src[6][j]. Red and blue (and green and alpha) share
+// one 32-bit word as two 16-bit lanes: a weighted sum is at most 42 × 255 = 10710, so the lanes
+// never carry into each other.
+void _weighted7_portable(const Taps& t, Color* out, size_t begin, size_t end) {
+  for (size_t j = begin; j < end; ++j) {
+    uint32_t rb = 0, ga = 0;
+    for (int32_t i = 0; i < gaussian_width; ++i) {
+      Color c = t.src[i][j];
+      rb += gaussian_kernel[i] * (c & 0x00FF00FFu);
+      ga += gaussian_kernel[i] * ((c >> 8) & 0x00FF00FFu);
+    }
+    out[j] = ((rb & 0xFFFF) / gaussian_div) | (((rb >> 16) / gaussian_div) << 16) |
+             (((ga & 0xFFFF) / gaussian_div) << 8) | (((ga >> 16) / gaussian_div) << 24);
+  }
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time as sixteen 16-bit channel lanes. The kernel is symmetric and even, so
+// sum / 42 = t / 21 with t = (p0 + p6) + 2 (p1 + p5) + 4 (p2 + p4) + 7 p3 ≤ 5355, and t / 21
+// rounded down is (t × 49933) >> 20 for every such t (the error stays below 1/21).
+void _weighted7_sse2(const Taps& t, Color* out, size_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i magic = _mm_set1_epi16(static_cast<short>(49933));
+  size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    __m128i p[gaussian_width];
+    for (int32_t i = 0; i < gaussian_width; ++i)
+      p[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.src[i] + j));
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+      auto widen = [&](__m128i v) {
+        return h == 0 ? _mm_unpacklo_epi8(v, zero) : _mm_unpackhi_epi8(v, zero);
+      };
+      __m128i outer = _mm_add_epi16(widen(p[0]), widen(p[6]));
+      __m128i next = _mm_add_epi16(widen(p[1]), widen(p[5]));
+      __m128i inner = _mm_add_epi16(widen(p[2]), widen(p[4]));
+      __m128i centre = widen(p[3]);
+      __m128i sum = _mm_add_epi16(outer, _mm_slli_epi16(next, 1));
+      sum = _mm_add_epi16(sum, _mm_slli_epi16(inner, 2));
+      sum = _mm_add_epi16(sum, _mm_sub_epi16(_mm_slli_epi16(centre, 3), centre));
+      half[h] = _mm_srli_epi16(_mm_mulhi_epu16(sum, magic), 4);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(half[0], half[1]));
+  }
+  _weighted7_portable(t, out, j, count);
+}
+#endif
+
+using Weighted7 = void (*)(const Taps&, Color*, size_t);
+
+void _weighted7_portable_all(const Taps& t, Color* out, size_t count) {
+  _weighted7_portable(t, out, 0, count);
+}
+
+// Both passes, row by row, top to bottom. Horizontally only the first and last three pixels of
+// a row can reach past it; vertically the seven rows are clamped once per output row.
+void _blur_passes(Color* img, Color* scratch, int32_t width, int32_t height, Weighted7 weighted7) {
+  const size_t w = static_cast<size_t>(width);
+  const int32_t edge = 3;
+  for (int32_t y = 0; y < height; ++y) {
+    const Color* row = img + static_cast<size_t>(y) * w;
+    Color* out = scratch + static_cast<size_t>(y) * w;
+    if (width > 2 * edge) {
+      for (int32_t x = 0; x < edge; ++x) out[x] = _sample_gaussian(img, width, height, x, y, true);
+      Taps t;
+      for (int32_t i = 0; i < gaussian_width; ++i) t.src[i] = row + i;
+      weighted7(t, out + edge, w - 2 * edge);
+      for (int32_t x = width - edge; x < width; ++x)
+        out[x] = _sample_gaussian(img, width, height, x, y, true);
+    } else {
+      for (int32_t x = 0; x < width; ++x) out[x] = _sample_gaussian(img, width, height, x, y, true);
+    }
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    Taps t;
+    for (int32_t i = 0; i < gaussian_width; ++i) {
+      int32_t sy = _clamp_index(y + gaussian_shifts[i], height);
+      t.src[i] = scratch + static_cast<size_t>(sy) * w;
+    }
+    weighted7(t, img + static_cast<size_t>(y) * w, w);
+  }
 }
 
 }  // namespace
@@ -117,17 +213,24 @@ void gfx_blur(Color* img, int32_t width, int32_t height) {
   Color* scratch = static_cast<Color*>(mem_alloc(bytes, __FILE__, __LINE__));
   if (!scratch) return;
 
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      scratch[static_cast<size_t>(y) * width + x] =
-          _sample_gaussian(img, width, height, x, y, true);
-    }
-  }
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      img[static_cast<size_t>(y) * width + x] =
-          _sample_gaussian(scratch, width, height, x, y, false);
-    }
-  }
+#if defined(__SSE2__)
+  gfx_utils_internal::_blur_sse2(img, scratch, width, height);
+#else
+  gfx_utils_internal::_blur_portable(img, scratch, width, height);
+#endif
   mem_free(scratch);
 }
+
+namespace gfx_utils_internal {
+
+void _blur_portable(Color* img, Color* scratch, int32_t width, int32_t height) {
+  _blur_passes(img, scratch, width, height, _weighted7_portable_all);
+}
+
+#if defined(__SSE2__)
+void _blur_sse2(Color* img, Color* scratch, int32_t width, int32_t height) {
+  _blur_passes(img, scratch, width, height, _weighted7_sse2);
+}
+#endif
+
+}  // namespace gfx_utils_internal

@@ -67,11 +67,23 @@ void _color_to_4f(Color color, float* r, float* g, float* b, float* a) {
   *a = static_cast<float>((color >> 24) & 0xFF) / 255.0f;
 }
 
-void _set_color(Color color) {
+// Every vertex carries its own colour, texture coordinate and position. The picture is the
+// same as with one colour per primitive, and GL emulations that build a vertex layout from the
+// first vertex of a block (the browser's) need the same attributes on every vertex.
+void _vertex(float r, float g, float b, float a, float u, float v, Vector2 p) {
+  glColor4f(r, g, b, a);
+  glTexCoord2f(u, v);
+  glVertex2f(p.x, p.y);
+}
+
+void _vertex(Color color, float u, float v, Vector2 p) {
   float r, g, b, a;
   _color_to_4f(color, &r, &g, &b, &a);
-  glColor4f(r, g, b, a);
+  _vertex(r, g, b, a, u, v, p);
 }
+
+// The rectangle outlines of draw_gfx_debug: half-transparent grey.
+void _outline_vertex(Vector2 p) { _vertex(0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, p); }
 
 // Corners p0..p3 clockwise from the top-left of dest, turned about its centre.
 void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
@@ -191,18 +203,13 @@ void video_present() {
           glBegin(GL_QUADS);
           block_open = true;
         }
-        _set_color(rect.tint);
         Vector2 p[4];
         _rect_corners(rect, false, p);
         const RectF& s = rect.source;
-        glTexCoord2f(s.left, s.top);
-        glVertex2f(p[0].x, p[0].y);
-        glTexCoord2f(s.right, s.top);
-        glVertex2f(p[1].x, p[1].y);
-        glTexCoord2f(s.right, s.bottom);
-        glVertex2f(p[2].x, p[2].y);
-        glTexCoord2f(s.left, s.bottom);
-        glVertex2f(p[3].x, p[3].y);
+        _vertex(rect.tint, s.left, s.top, p[0]);
+        _vertex(rect.tint, s.right, s.top, p[1]);
+        _vertex(rect.tint, s.right, s.bottom, p[2]);
+        _vertex(rect.tint, s.left, s.bottom, p[3]);
       }
       glEnd();
       stats.batches += 1;
@@ -210,22 +217,20 @@ void video_present() {
 
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_LINES);
-    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
     if (draw_gfx_debug) {
       for (uint32_t i = 0; i < rect_count; ++i) {
         Vector2 p[4];
         _rect_corners(rects[i], true, p);
         for (int k = 0; k < 4; ++k) {
-          glVertex2f(p[k].x, p[k].y);
-          glVertex2f(p[(k + 1) % 4].x, p[(k + 1) % 4].y);
+          _outline_vertex(p[k]);
+          _outline_vertex(p[(k + 1) % 4]);
         }
       }
     }
     const ColoredLine* lines = batcher.line_buckets[layer];
     for (uint32_t i = 0; i < line_count; ++i) {
-      _set_color(lines[i].color);
-      glVertex2f(lines[i].start.x, lines[i].start.y);
-      glVertex2f(lines[i].end.x, lines[i].end.y);
+      _vertex(lines[i].color, 0.0f, 0.0f, lines[i].start);
+      _vertex(lines[i].color, 0.0f, 0.0f, lines[i].end);
     }
     glEnd();
     glEnable(GL_TEXTURE_2D);

@@ -1,6 +1,4 @@
 // Keyboard and mouse queries, answered from the snapshot that system_update takes each frame.
-#include <SDL/SDL.h>
-
 #include "engine/system_sdl.h"
 #include "engine/system_sdl/video_internal.h"
 
@@ -8,13 +6,8 @@ using namespace system_sdl_internal;
 
 namespace {
 
-// Platform key code bound to each Key, in Key order.
-const uint32_t keybindings[KEY_COUNT] = {
-    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x, SDLK_p, SDLK_ESCAPE,
-};
-
 // Key codes past the table (a Key of 8 or more) read as not held.
-uint32_t _key_code(Key key) { return key < KEY_COUNT ? keybindings[key] : KEYSTATE_SIZE; }
+uint32_t _key_code(Key key) { return key < KEY_COUNT ? key_bindings[key] : KEYSTATE_SIZE; }
 
 bool _held(const uint8_t* state, uint32_t size, uint32_t index) {
   return index < size && state[index] != 0;

@@ -3,13 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
-#include <SDL/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/system_sdl.h"
@@ -50,6 +45,14 @@ void _time_update(uint32_t t) {
   }
 }
 
+// SDL's own words for the last failure, on a line of their own before the fatal one.
+void _say_sdl_reason() {
+  const char* reason = SDL_GetError();
+  if (!reason || !*reason) return;
+  std::fprintf(stderr, "WARNING: SDL: %s\n", reason);
+  LOG_WARNING("SDL: %s", reason);
+}
+
 uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
   static const uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
   if (button >= 1 && button <= 3) return kMap[button - 1];
@@ -60,139 +63,13 @@ uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
 
 using namespace system_sdl_internal;
 
-namespace {
-
-uint32_t _sdl_ticks() { return SDL_GetTicks(); }
-void _sdl_delay(uint32_t ms) { SDL_Delay(ms); }
-
-// A fresh X server without -noreset resets when SDL's probe connection closes, and refuses the
-// real connection that follows at once: the start is tried a few times over about a second.
-constexpr int kStartAttempts = 5;
-constexpr uint32_t kStartRetryMs = 250;
-
-// What the process must undo if it ends while the window is open.
-struct Platform {
-  bool sdl_up;          // SDL_Init succeeded and SDL_Quit has not run
-  pid_t owner;          // the process that started SDL (a forked child must not shut it)
-  bool display_lost;    // the X connection is gone: nothing may talk to it any more
-  bool exit_hook;       // _shut_down_at_exit is registered
-  bool hangup_handled;  // SIGHUP is ours, the previous action is in old_hangup
-  struct sigaction old_hangup;
-};
-Platform g_platform = {};
-volatile sig_atomic_t g_hangup = 0;
-
-// SDL's own words for the last failure, on a line of their own before the fatal one.
-void _say_sdl_reason() {
-  const char* reason = SDL_GetError();
-  if (!reason || !*reason) return;
-  std::fprintf(stderr, "WARNING: SDL: %s\n", reason);
-  LOG_WARNING("SDL: %s", reason);
-}
-
-// A fatal error ends the process with the window open: SDL is shut down so that the screen,
-// the terminal and the X server are left as they were found.
-void _shut_down_at_exit() {
-  if (!g_platform.sdl_up || g_platform.owner != getpid() || g_platform.display_lost) return;
-  g_platform.sdl_up = false;
-  SDL_Quit();
-}
-
-// SIGHUP (the terminal went away) asks to quit like SIGTERM and SIGINT, which SDL itself turns
-// into a quit request.
-void _on_hangup(int) { g_hangup = 1; }
-
-void _take_hangup() {
-  struct sigaction action = {};
-  action.sa_handler = _on_hangup;
-  sigemptyset(&action.sa_mask);
-  struct sigaction old = {};
-  if (sigaction(SIGHUP, nullptr, &old) != 0) return;
-  if (old.sa_handler != SIG_DFL) return;  // ignored (nohup) or someone else's: left alone
-  if (sigaction(SIGHUP, &action, &g_platform.old_hangup) != 0) return;
-  g_platform.hangup_handled = true;
-}
-
-void _release_hangup() {
-  if (!g_platform.hangup_handled) return;
-  sigaction(SIGHUP, &g_platform.old_hangup, nullptr);
-  g_platform.hangup_handled = false;
-}
-
-// Xlib calls this when the connection to the display breaks (server gone, window killed from
-// outside) and ends the process if it returns. The loss is a fatal error like any other.
-int _on_display_lost(Display*) {
-  g_platform.display_lost = true;
-  LOG_ERROR("Lost the connection to the display");
-}
-
-// SDL's own protocol error handler: it passes over the errors of optional extensions and ends
-// the process on any other, through Xlib's default handler, without a word in the log.
-XErrorHandler g_sdl_error_handler = nullptr;
-// The game's X windows (SDL's drawing window and the managed window around it), once open.
-XID g_windows[2];
-
-// SDL draws through a second connection: when the window is killed from outside, that one
-// learns of it as requests on a window that no longer exists (core errors, or GLX's own
-// errors on the drawable when buffers are swapped).
-int _on_x_error(Display* display, XErrorEvent* error) {
-  const bool ours = error->resourceid != 0 &&
-                    (error->resourceid == g_windows[0] || error->resourceid == g_windows[1]);
-  if (ours || error->error_code == BadWindow || error->error_code == BadDrawable) {
-    g_platform.display_lost = true;
-    LOG_ERROR("The window was destroyed from outside");
-  }
-  // SDL's handler ends the process on most errors: the exit must not talk to X meanwhile.
-  g_platform.display_lost = true;
-  const int result = g_sdl_error_handler ? g_sdl_error_handler(display, error) : 0;
-  g_platform.display_lost = false;
-  return result;
-}
-
-void _note_windows() {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  g_windows[0] = g_windows[1] = 0;
-  if (SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11) {
-    g_windows[0] = info.info.x11.window;
-    g_windows[1] = info.info.x11.wmwindow;
-  }
-}
-
-void _start_sdl() {
-  // Without a display SDL 1.2 would fall back to a text-console driver that takes over the
-  // terminal; the X11 driver is used unless the user chose one.
-  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!chosen) setenv("SDL_VIDEODRIVER", "x11", 1);
-  for (int attempt = 1;; ++attempt) {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == 0) break;
-    if (attempt == kStartAttempts) {
-      if (!chosen) unsetenv("SDL_VIDEODRIVER");
-      _say_sdl_reason();
-      LOG_ERROR("Unable to initialize SDL");
-    }
-    SDL_Quit();
-    SDL_Delay(kStartRetryMs);
-  }
-  if (!chosen) unsetenv("SDL_VIDEODRIVER");
-  g_platform.sdl_up = true;
-  g_platform.owner = getpid();
-  g_platform.display_lost = false;
-  if (!g_platform.exit_hook) {
-    std::atexit(_shut_down_at_exit);
-    g_platform.exit_hook = true;
-  }
-}
-
-}  // namespace
-
 void video_init(uint32_t width, uint32_t height, const char* caption) {
   video_init_ex(width, height, width, height, caption, false);
 }
 
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen) {
-  _start_sdl();
+  _platform_start();
   SDL_WM_SetCaption(caption, nullptr);
 
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -208,12 +85,7 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
     _say_sdl_reason();
     LOG_ERROR("Unable to set video mode");
   }
-  // Installed after SDL's own (set while it opened the display), which would end the process
-  // without a word.
-  XSetIOErrorHandler(_on_display_lost);
-  _note_windows();
-  g_sdl_error_handler = XSetErrorHandler(_on_x_error);
-  _take_hangup();
+  _platform_window_opened();
 
   glEnable(GL_TEXTURE_2D);
   glShadeModel(GL_SMOOTH);
@@ -239,10 +111,7 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
 }
 
 void video_close() {
-  _release_hangup();
-  XSetIOErrorHandler(nullptr);
-  XSetErrorHandler(g_sdl_error_handler);
-  g_platform.sdl_up = false;
+  _platform_closing();
   SDL_Quit();
   _stats_release();
   LOG_INFO("Video closed");
@@ -269,18 +138,11 @@ bool system_update() {
       default: break;
     }
   }
-  if (g_hangup) {
-    g_hangup = 0;
-    return false;
-  }
+  if (_platform_quit_requested()) return false;
 
-  int numkeys = 0;
-  const Uint8* keys = SDL_GetKeyState(&numkeys);
-  uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
-  if (count > KEYSTATE_SIZE) count = KEYSTATE_SIZE;
-  memcpy(window.keystate, keys, count);
+  _keys_snapshot(window.keystate);
 
-  const uint32_t t = _frame_limiter_wait(frame_clock.last_time, _sdl_ticks, _sdl_delay);
+  const uint32_t t = _frame_wait(frame_clock.last_time);
   frame_clock.last_time = t;
   _time_update(t);
   return true;

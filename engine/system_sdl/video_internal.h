@@ -51,6 +51,29 @@ using TickSource = uint32_t (*)();
 using Sleeper = void (*)(uint32_t ms);
 uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep);
 
+// SDL's own words for its last failure, on standard error and in the log, before a fatal line.
+void _say_sdl_reason();
+
+// ---- Platform layer: desktop/ or web/, chosen at build time ----
+
+// Starts SDL's timer and video; a failure is fatal.
+void _platform_start();
+// The window is open: the platform takes over what must be watched while it is.
+void _platform_window_opened();
+// video_close is about to shut SDL down.
+void _platform_closing();
+// True, once, when the platform asks the game to quit besides SDL's own quit event.
+bool _platform_quit_requested();
+
+// Key code bound to each Key, in Key order: the index of its entry in the key snapshot.
+extern const uint32_t key_bindings[KEY_COUNT];
+// Copies which keys are held into keystate (KEYSTATE_SIZE entries), indexed by key code;
+// characters are their own codes.
+void _keys_snapshot(uint8_t* keystate);
+// Waits until the next frame may start, at least FRAME_PERIOD_MS after last_time, and returns
+// the tick that released it.
+uint32_t _frame_wait(uint32_t last_time);
+
 // Advances t_ms and the frames-per-second window to tick t.
 void _time_update(uint32_t t);
 

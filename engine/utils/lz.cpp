@@ -17,19 +17,136 @@ constexpr uint64_t kMaxOutputPerInputByte = kMaxMatch / 2;
 // The window is the 2048 bytes that end just before `pos`; offsets count forward from its start.
 uint32_t _window_start(uint32_t pos) { return pos > kWindowSize ? pos - kWindowSize : 0; }
 
-// The first start in [from, pos) whose byte equals data[pos], or pos if there is none.
-uint32_t _next_candidate(const uint8_t* data, uint32_t from, uint32_t pos) {
-  if (from >= pos) return pos;
-  const void* hit = std::memchr(data + from, data[pos], pos - from);
-  return hit ? static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - data) : pos;
+// Match finder over the window. Every position with three bytes left joins the chain of its
+// 3-byte hash; chains run from the oldest position to the newest, and a position leaves its
+// chain when it leaves the window. Any start that gives a match of 3 or more shares the first
+// three bytes and so the chain: walking the chain oldest first and keeping only a strictly
+// longer run finds exactly the first longest match that a scan of the whole window finds, and
+// the walk may stop at the longest possible length, since nothing newer can beat it.
+constexpr uint32_t kHashBits = 12;
+constexpr uint32_t kHashSize = 1u << kHashBits;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+struct MatchFinder {
+  uint32_t head[kHashSize];    // oldest position of each chain, or kNone for an empty chain
+  uint32_t tail[kHashSize];    // newest position of each chain
+  uint32_t next[kWindowSize];  // indexed by position modulo the window: the next newer position
+};
+
+uint32_t _hash3(const uint8_t* p) {
+  uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16);
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+void _chain_insert(MatchFinder& f, const uint8_t* data, uint32_t p) {
+  uint32_t h = _hash3(data + p);
+  f.next[p & (kWindowSize - 1)] = kNone;
+  if (f.head[h] == kNone) {
+    f.head[h] = p;
+  } else {
+    f.next[f.tail[h] & (kWindowSize - 1)] = p;
+  }
+  f.tail[h] = p;
+}
+
+// p is the oldest position in the window, so it heads its chain.
+void _chain_evict(MatchFinder& f, const uint8_t* data, uint32_t p) {
+  uint32_t h = _hash3(data + p);
+  f.head[h] = f.tail[h] == p ? kNone : f.next[p & (kWindowSize - 1)];
+}
+
+// The number of leading equal bytes of a and b, at most `limit`.
+uint32_t _match_length(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+  uint32_t len = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (len + 8 <= limit) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    // On a little-endian host the first differing byte is the lowest differing one.
+    if (uint64_t diff = x ^ y) return len + static_cast<uint32_t>(__builtin_ctzll(diff)) / 8;
+    len += 8;
+  }
+#endif
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
+// Bounds that the fast path checks once per group: the group's flag byte and eight 2-byte codes
+// plus the 16 bytes that a literal's copy reads, and eight longest matches plus the 40 bytes that
+// a chunked copy may write from an item's start (later items or the exact path overwrite them).
+constexpr uint32_t kGroupMaxInput = 1 + kItemsPerGroup * 2 + 16;
+constexpr uint32_t kGroupMaxOutput = kItemsPerGroup * kMaxMatch + 40;
+
+// For a period d of 1 to 7: the smallest multiple of d that is 8 or more.
+constexpr uint32_t kPatternStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+void _copy8(uint8_t* to, const uint8_t* from) {
+  uint64_t chunk;
+  std::memcpy(&chunk, from, 8);
+  std::memcpy(to, &chunk, 8);
 }
 
 // Fills out[0, n) from the groups after the header; false as soon as an item would read past
-// the stream, copy from bytes not produced yet, or write past n.
+// the stream, copy from bytes not produced yet, or write past n. A group with room for its
+// largest possible input and output checks those two bounds once, up front; only the rule that
+// a match starts before the output position is left to check per item. Near either end the
+// exact path checks every item.
+//
+// On the fast path a literal is a copy of length 1 from the stream and a match one from the
+// output, so both take the same steps with no branch on the item's kind. Copies go in 8-byte
+// chunks, each read only after every byte in it exists: that equals the byte-by-byte copy even
+// when the source runs into the bytes being produced, as long as it starts 8 or more back.
 bool _decode(const uint8_t* data, uint32_t size, uint8_t* out, uint32_t n) {
   uint32_t r = kHeaderSize;
   uint32_t len = 0;
   while (len < n) {
+    if (size - r >= kGroupMaxInput && n - len >= kGroupMaxOutput) {
+      uint32_t flags = data[r++];
+      if (flags == 0) {
+        std::memcpy(out + len, data + r, kItemsPerGroup);
+        r += kItemsPerGroup;
+        len += kItemsPerGroup;
+        continue;
+      }
+      for (uint32_t k = 0; k < kItemsPerGroup; ++k, flags >>= 1) {
+        // Selections by mask rather than by branch: literals and matches alternate without a
+        // pattern a branch predictor could learn.
+        const uint32_t is_match = flags & 1;
+        const uint32_t match_mask = 0u - is_match;
+        const uint32_t code =
+            static_cast<uint32_t>(data[r]) | (static_cast<uint32_t>(data[r + 1]) << 8);
+        const uint32_t src = _window_start(len) + (code & (kWindowSize - 1));
+        if (static_cast<uint32_t>(src >= len) & is_match) return false;
+        const uint32_t run = 1 + (((code >> 11) + kMinMatch - 1) & match_mask);
+        const uintptr_t literal_at = reinterpret_cast<uintptr_t>(data + r);
+        const uintptr_t match_at = reinterpret_cast<uintptr_t>(out + src);
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(
+            literal_at ^ ((literal_at ^ match_at) & (uintptr_t{0} - is_match)));
+        const uint32_t distance = (len - src) | (~match_mask & 8);
+        uint8_t* to = out + len;
+        r += 1 + is_match;
+        len += run;
+        if (distance >= 8) {
+          _copy8(to, from);
+          _copy8(to + 8, from + 8);
+          if (run > 16) {
+            _copy8(to + 16, from + 16);
+            _copy8(to + 24, from + 24);
+            _copy8(to + 32, from + 32);
+          }
+        } else {
+          // A source 1 to 7 bytes back repeats a pattern of that period. Its first 8 bytes go
+          // one at a time; after that every byte equals the one a whole number of periods, at
+          // least 8, further back, which the 8-byte chunks can read.
+          for (uint32_t i = 0; i < 8; ++i) to[i] = from[i];
+          const uint32_t step = kPatternStep[distance];
+          for (uint32_t i = 8; i < run; i += 8) _copy8(to + i, to + i - step);
+        }
+      }
+      continue;
+    }
     if (r >= size) return false;
     uint8_t flags = data[r++];
     for (uint32_t k = 0; k < kItemsPerGroup && len < n; ++k) {
@@ -65,23 +182,42 @@ uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size) {
   for (uint32_t i = 0; i < kHeaderSize; ++i) out[i] = static_cast<uint8_t>(size >> (8 * i));
   uint32_t w = kHeaderSize;
 
+  // The chains live on the stack: the output stays the call's only allocation.
+  MatchFinder finder;
+  for (uint32_t h = 0; h < kHashSize; ++h) finder.head[h] = kNone;
+  // Positions [evicted, inserted) are on the chains, those below `starts_end` at least.
+  const uint32_t starts_end = size >= kMinMatch ? size - kMinMatch + 1 : 0;
+  uint32_t inserted = 0, evicted = 0;
+
   uint32_t pos = 0;
   while (pos < size) {
     uint32_t flags_at = w++;
     uint8_t flags = 0;
     for (uint32_t k = 0; k < kItemsPerGroup && pos < size; ++k) {
       uint32_t ws = _window_start(pos);
+      // Leave before join: the leaving position and the joining one share a slot of `next`.
+      for (; evicted < ws; ++evicted) {
+        if (evicted < starts_end) _chain_evict(finder, data, evicted);
+      }
+      for (; inserted < pos; ++inserted) {
+        if (inserted < starts_end) _chain_insert(finder, data, inserted);
+      }
       uint32_t best_len = 0, best_start = 0;
-      // First longest match: only a strictly longer run replaces the best, so among equal
-      // lengths the oldest start wins, and nothing after a run of the maximum length can. A run
-      // may overlap the bytes it describes.
-      for (uint32_t s = _next_candidate(data, ws, pos); s < pos && best_len < kMaxMatch;
-           s = _next_candidate(data, s + 1, pos)) {
-        uint32_t len = 1;
-        while (len < kMaxMatch && pos + len < size && data[pos + len] == data[s + len]) ++len;
-        if (len > best_len) {
-          best_len = len;
-          best_start = s;
+      if (pos < starts_end) {
+        // A run counts on while it stays inside the data, up to the longest code.
+        const uint32_t limit = size - pos < kMaxMatch ? size - pos : kMaxMatch;
+        const uint32_t h = _hash3(data + pos);
+        best_len = kMinMatch - 1;
+        for (uint32_t s = finder.head[h]; s != kNone;
+             s = s == finder.tail[h] ? kNone : finder.next[s & (kWindowSize - 1)]) {
+          // Only a strictly longer run replaces the best, so the byte at best_len must agree.
+          if (data[s + best_len] != data[pos + best_len]) continue;
+          uint32_t len = _match_length(data + s, data + pos, limit);
+          if (len > best_len) {
+            best_len = len;
+            best_start = s;
+            if (len == limit) break;
+          }
         }
       }
       if (best_len >= kMinMatch) {

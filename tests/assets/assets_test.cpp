@@ -53,6 +53,36 @@ TEST(Assets, GeneratorReproducesCommittedFilesByteForByte) {
   }
 }
 
+// The desktop icons are made from the committed sheet by the same generator.
+TEST(Assets, IconGeneratorReproducesCommittedIconsByteForByte) {
+  ScratchDir dir;
+  const std::string sheet = committed("snake128.png");
+  auto result = run_in_child([&] {
+    execl(GEN_ASSETS_PATH, "gen_assets", "--icons", sheet.c_str(), dir.path().c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  ASSERT_TRUE(result.exited);
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (int size : {32, 64, 128}) {
+    const std::string name = "zarnel-" + std::to_string(size) + ".png";
+    std::string fresh = read_file(dir.file(name));
+    std::string kept = read_file(source_dir() + "/packaging/icons/" + name);
+    ASSERT_FALSE(kept.empty()) << name;
+    EXPECT_TRUE(fresh == kept) << name << " differs from the committed copy";
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(kept.data()),
+                                                static_cast<int>(kept.size()), &w, &h, &channels, 4);
+    ASSERT_NE(data, nullptr) << name;
+    EXPECT_EQ(w, size);
+    EXPECT_EQ(h, size);
+    // Rounded corners: the corner pixel is clear, the centre opaque.
+    EXPECT_EQ(data[3], 0) << name;
+    EXPECT_EQ(data[((size / 2) * size + size / 2) * 4 + 3], 255) << name;
+    stbi_image_free(data);
+  }
+}
+
 // The sprite sheet, decoded the way the game decodes it (four 8-bit channels).
 class Sheet : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // gen_assets: builds the game's sprite sheet, sound effects and music from code alone.
 //
 //   gen_assets <output folder> [font.ttf]
+//   gen_assets --icons <sprite sheet> <output folder>
 //
 // Every generator here is deterministic: the same inputs give byte-identical files. To keep
 // that true across compilers and optimisation levels, the synthesis uses only IEEE basic
@@ -52,6 +53,8 @@ bool write_sprite_sheet(const std::string& path, const std::string& font_path);
 bool write_beat_wav(const std::string& path);
 bool write_death_wav(const std::string& path);
 bool write_waltz_ogg(const std::string& path);
+// zarnel-32.png, zarnel-64.png and zarnel-128.png into `dir` (ending in '/'), from the sheet.
+bool write_icons(const std::string& sheet_path, const std::string& dir);
 
 // 16-bit mono PCM in the canonical 44-byte-header layout.
 bool write_wav_mono16(const std::string& path, const std::vector<double>& samples,

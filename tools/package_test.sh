@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Builds the two Debian packages, checks them (lintian, desktop-file-validate, appstreamcli),
+# installs them with apt-get, plays the installed game from an empty folder under Xvfb, builds
+# and runs examples/consumer against the installed engine with CMake and with pkg-config, and
+# finally purges the packages and whatever apt-get brought in with them, also after a failure.
+# Needs root (apt-get). Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+scratch=$(mktemp -d)
+installed_before=$scratch/installed-before.txt
+dpkg-query -W -f='${Package}\n' | sort >"$installed_before"
+
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+cleanup() {
+  local rc=$?
+  set +e
+  echo "== packages: purge"
+  local added
+  added=$(comm -13 "$installed_before" <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' |
+    awk '$1 ~ /^.i/ {print $2}' | sort))
+  if [ -n "$added" ]; then
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get purge -y -qq $added >/dev/null
+  fi
+  for p in zarnel libquarn-dev; do
+    if dpkg -L "$p" >/dev/null 2>&1; then
+      echo "package test: $p is still known to dpkg after the purge" >&2
+      rc=1
+    fi
+  done
+  [ -e /usr/games/zarnel ] && { echo "package test: /usr/games/zarnel is still there" >&2; rc=1; }
+  rm -rf "$scratch"
+  [ "$rc" -eq 0 ] && echo "== packages: all checks passed, machine left as it was"
+  exit "$rc"
+}
+trap cleanup EXIT
+
+echo "== packages: configure with tests and tools off needs only the engine's libraries"
+cmake -S . -B "$scratch/engine-only" -DBUILD_TESTING=OFF -DZARNEL_TOOLS=OFF >/dev/null
+if grep -iE '^(VORBIS|GTEST|GMOCK)' "$scratch/engine-only/CMakeCache.txt"; then
+  fail "a configure without tests and tools still looks for the test or generator libraries"
+fi
+
+echo "== packages: build"
+bash tools/package.sh
+game_deb=$(ls build-pkg/zarnel_*.deb)
+dev_deb=$(ls build-pkg/libquarn-dev_*.deb)
+
+echo "== packages: lintian"
+lintian --fail-on error --display-info "$game_deb" "$dev_deb" | tee "$scratch/lintian.txt"
+
+echo "== packages: desktop entry and AppStream data as packaged"
+dpkg-deb -x "$game_deb" "$scratch/unpacked"
+desktop-file-validate "$scratch/unpacked/usr/share/applications/zarnel.desktop"
+appstreamcli validate --no-net "$scratch"/unpacked/usr/share/metainfo/*.metainfo.xml
+for size in 32 64 128; do
+  icon=$scratch/unpacked/usr/share/icons/hicolor/${size}x${size}/apps/zarnel.png
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
+done
+
+echo "== packages: install with apt-get"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$root/$game_deb" "$root/$dev_deb" >/dev/null
+
+echo "== packages: the installed game from an empty folder"
+[ "$(/usr/games/zarnel --version)" = "zarnel 1.0.0" ] || fail "zarnel --version"
+/usr/games/zarnel --help | grep -q '^Usage: zarnel' || fail "zarnel --help"
+msg=$(env -u XDG_STATE_HOME HOME=/proc/no-such-home /usr/games/zarnel 2>&1) && fail "an unmakeable state folder was accepted"
+[ "$(printf '%s\n' "$msg" | wc -l)" -eq 1 ] && printf '%s\n' "$msg" | grep -q "cannot create the state folder" ||
+  fail "unmakeable state folder: unexpected message: $msg"
+mkdir "$scratch/start" "$scratch/home"
+printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$scratch/game-sound.wav" >"$scratch/alsoft.conf"
+cat >"$scratch/play.sh" <<'PLAY'
+# Starts the launcher, waits for its window, releases Escape over it, reports the exit status.
+/usr/games/zarnel >"$SCRATCH/game-stdout.txt" 2>"$SCRATCH/game-stderr.txt" &
+pid=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^zarnel$' 2>/dev/null | tail -n1) && [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$window" ]; then echo "no window captioned zarnel" >&2; kill "$pid"; exit 1; fi
+# On a bare X server the keyboard focus follows the pointer: put it over the game's window (the
+# first window found may be replaced while the game sets up its video mode).
+placed=
+for _ in $(seq 50); do
+  sleep 0.2
+  window=$(xdotool search --name '^zarnel$' 2>/dev/null | tail -n1) || continue
+  xdotool mousemove --window "$window" 240 132 2>/dev/null && placed=1 && break
+done
+if [ -z "$placed" ]; then echo "could not move the pointer over the game" >&2; kill "$pid"; exit 1; fi
+sleep 0.5
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "the game did not quit on Escape" >&2; kill -9 "$pid"; exit 1; fi
+wait "$pid"
+PLAY
+(cd "$scratch/start" && env -u XDG_STATE_HOME HOME="$scratch/home" SCRATCH="$scratch" \
+  ALSOFT_CONF="$scratch/alsoft.conf" timeout 120 "$root/tests/support/with-xvfb.sh" bash "$scratch/play.sh") ||
+  { cat "$scratch"/game-std*.txt >&2; fail "the installed game did not run and quit with status 0"; }
+state=$scratch/home/.local/state/zarnel
+[ "$(tail -n1 "$state/zarnel.log")" = "INFO: Log closed" ] || fail "the log in $state does not end with Log closed"
+[ -z "$(ls -A "$scratch/start")" ] || fail "the game wrote into the folder it was started from: $(ls -A "$scratch/start")"
+echo "window shown, Escape quit with status 0, log in $state ends with \"Log closed\", start folder empty"
+
+echo "== packages: installed headers compile alone"
+for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
+  name=${header#/usr/include/}
+  printf '#include <%s>\n' "$name" >"$scratch/header.cpp"
+  g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only $(pkg-config --cflags zel) \
+    "$scratch/header.cpp" || fail "$name does not compile on its own"
+  if grep -nE '"(engine|facade)/|ZARNEL_|gtest|_test' "$header"; then fail "$name names the source tree or tests"; fi
+done
+
+echo "== packages: examples/consumer with find_package"
+cp -r examples/consumer "$scratch/consumer-src"
+cmake -S "$scratch/consumer-src" -B "$scratch/consumer-cmake" >/dev/null
+cmake --build "$scratch/consumer-cmake" >/dev/null
+echo "== packages: examples/consumer with pkg-config (the line from its README)"
+line=$(grep -m1 '^    g++ .*pkg-config' examples/consumer/README.md | sed 's/^    //')
+(cd "$scratch/consumer-src/.." && eval "${line//examples\/consumer\//consumer-src/}")
+mv "$scratch/consumer" "$scratch/consumer-pkgconfig"
+
+for build in cmake pkgconfig; do
+  if [ "$build" = cmake ]; then bin=$scratch/consumer-cmake/consumer; else bin=$scratch/consumer-pkgconfig; fi
+  run=$scratch/run-$build
+  mkdir "$run"
+  printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$run/sound.wav" >"$run/alsoft.conf"
+  (cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 120 "$root/tests/support/with-xvfb.sh" \
+    "$bin" --frames 90) || fail "consumer ($build) failed"
+  grep -qE "ERROR|FATAL" "$run/consumer.log" && fail "consumer ($build) logged an error"
+  [ "$(tail -n1 "$run/consumer.log")" = "INFO: Log closed" ] || fail "consumer ($build): log not closed"
+  peak=$(sox "$run/sound.wav" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+  awk -v p="$peak" 'BEGIN { exit !(p > 0.1) }' || fail "consumer ($build): no tone in its sound output (peak $peak)"
+  echo "consumer ($build): ran 90 frames from $run, style from /usr/share/quarn/gui_style/, tone peak $peak"
+done

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/ (index.html, zarnel.js, zarnel.wasm and
+# zarnel.data). With --serve it then serves that folder on 127.0.0.1 and prints the address.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+serve=false
+port=${ZARNEL_WEB_PORT:-8080}
+for arg in "$@"; do
+  case "$arg" in
+    --serve) serve=true ;;
+    *) echo "usage: $0 [--serve]" >&2; exit 2 ;;
+  esac
+done
+
+# Emscripten's JS optimiser needs acorn, which Debian installs among its shared node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-web -j "${ZARNEL_JOBS:-2}"
+
+if $serve; then
+  echo "zarnel: http://127.0.0.1:$port/"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+fi
