@@ -94,6 +94,12 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     const char* said = stbi_failure_reason();
     *reason = said && *said ? said : "undecodable image";
   }
+  // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
+  if (pixels && (*width < 1 || *height < 1)) {
+    stbi_image_free(pixels);
+    if (reason) *reason = "image without pixels";
+    return nullptr;
+  }
   return pixels;
 }
 
