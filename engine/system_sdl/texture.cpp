@@ -85,6 +85,13 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
       return nullptr;
     }
   }
+  // This stb_image turns a 16-bit PNM into four channels with its 8-bit converter and reads
+  // past the end of its own buffer: such images are refused before decoding.
+  const bool pnm = size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+  if (pnm && stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
+    if (reason) *reason = "16-bit PNM images are not supported";
+    return nullptr;
+  }
   // stb_image keeps its last reason for good, and some of its failures set none (or an empty
   // one): a reason from an earlier image must not be given for this one.
   stbi__g_failure_reason = nullptr;

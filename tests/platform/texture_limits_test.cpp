@@ -74,6 +74,41 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   }
 }
 
+// This stb_image reads past the end of its own buffer when it turns a 16-bit PNM into RGBA: such
+// files are refused before decoding. 8-bit ones still load.
+TEST(TextureLimits, SixteenBitPnmIsRefused) {
+  ScratchDir dir;
+  struct Case {
+    const char* command;
+    const char* file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm", "rgb16.ppm", true},
+      {"convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm", "grey16.pgm", true},
+      {"convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm", "rgb8.ppm", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(std::system(c.command), 0);
+    const std::string bytes = read_file(c.file);
+    int width = 0, height = 0;
+    const char* reason = nullptr;
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                 &width, &height, &reason);
+    if (c.refused) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_STREQ(reason, "16-bit PNM images are not supported");
+    } else {
+      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      EXPECT_EQ(width, 4);
+      EXPECT_EQ(pixels[0], 255);  // red
+      EXPECT_EQ(pixels[3], 255);  // opaque
+    }
+    tex_decode_free(pixels);
+  }
+}
+
 // In the game the refusal is a fatal error that names the file and the size, reached in well
 // under a second of CPU time with little memory.
 TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
