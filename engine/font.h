@@ -16,6 +16,7 @@
 // truncated file and an unloadable sheet are fatal (logged, log closed, process ended).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "system_sdl.h"
@@ -56,9 +57,19 @@ FontHandle font_load(const char* path);
 FontHandle font_load_ex(const char* path, float scale);
 // Releases the slot and its reference to the sheet. A slot that holds no font is ignored.
 void font_free(FontHandle font);
-// Reads and checks a font file without touching any pool: fills `font`'s `height` and `glyphs`
-// and copies the sheet's path into `sheet_name`. Same fatal errors as font_load_ex.
-void font_read_file(const char* path, BitmapFont* font, char sheet_name[FONT_SHEET_NAME_SIZE]);
+
+// ---- Reading the file format ------------------------------------------------------------------
+// The two halves of a ".bft" in memory, read from `*offset` on, which moves past what was read.
+// They touch no pool and never end the process: on a fault they return false and set `reason`
+// (may be null) to "Trying to load invalid font file" or "File reading error. Unexpected EOF?".
+
+// Magic, line height and the sheet's path (terminated; refused if it would not fit).
+bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,
+                      char sheet_name[FONT_SHEET_NAME_SIZE], const char** reason);
+// The glyph table: every entry zero, then one entry per record; a later record for a code
+// replaces an earlier one, and a code outside 0-255 is refused.
+bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset,
+                      Glyph glyphs[FONT_GLYPHS], const char** reason);
 
 // ---- Measuring and drawing --------------------------------------------------------------------
 

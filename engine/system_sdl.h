@@ -4,6 +4,7 @@
 // (usage example, ownership and failure notes: see each half below)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "utils.h"
@@ -130,6 +131,13 @@ TexHandle tex_load(const char* path);
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
+// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
+// size. Null when it cannot be decoded, with a short reason (may be null). Never fatal; needs no
+// window. tex_load's "Unable to decode image %s: %s" carries this reason.
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
+                    const char** reason);
+// Releases pixels from tex_decode; null is ignored.
+void tex_decode_free(uint8_t* pixels);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
 // _pressed: held now; _down / _up: changed since the previous system_update.
@@ -189,6 +197,8 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 // with a warning.
 
 using SoundHandle = uint32_t;
+// stb_vorbis's decoder, for the Ogg functions below.
+struct stb_vorbis;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -219,5 +229,13 @@ void sound_play(SoundHandle handle);
 void sound_update();
 // Stops what the sound plays and releases its record for the next load.
 void sound_free(SoundHandle handle);
+
+// ---- Opening Ogg Vorbis -----------------------------------------------------------------------
+// The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
+// file, or null with a short reason (may be null). `channels` is the file's channel count when
+// it could be opened (also when refused for that count), else 0. Close with stb_vorbis_close.
+stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason);
+stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
+                                  const char** reason);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();

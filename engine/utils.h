@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -36,14 +37,8 @@ void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Fatal: writes the error line, closes the log and ends the process with status 1.
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The last step of every fatal error. The default ends the process with std::exit(status);
-// tests and fuzz harnesses install one that throws, so fatal paths can run in-process. A
-// handler that returns is followed by std::exit. Passing null restores the default.
-using FatalExitHandler = void (*)(int status);
-void log_set_fatal_exit(FatalExitHandler handler);
-// Runs the current fatal-exit handler; used by every path that ends the process on an error.
-[[noreturn]] void log_fatal_exit(int status);
+// The same end for an error line already sent with log_send: closes the log, exits with 1.
+[[noreturn]] void log_fatal_exit();
 
 // ---- Geometry types ---------------------------------------------------------------------------
 
@@ -148,6 +143,9 @@ uint32_t file_size(FileHandle file);
 
 // Reads exactly `size` bytes. Fatal: "File reading error. Unexpected EOF?".
 void file_read(FileHandle file, void* buffer, uint32_t size);
+// The whole file in a tracked block (release with mem_free), followed by one NUL byte that
+// `size` does not count, so text can be read in place. Fatal as file_open and file_read.
+uint8_t* file_read_all(const char* path, uint32_t* size);
 uint8_t file_read_byte(FileHandle file);
 uint16_t file_read_uint16(FileHandle file);
 uint32_t file_read_uint32(FileHandle file);
@@ -225,3 +223,19 @@ int32_t params_find(const char* name);
 
 uint16_t endian_swap2(uint16_t value);
 uint32_t endian_swap4(uint32_t value);
+
+// ---- Reading from memory ----------------------------------------------------------------------
+// The parsers' cores read files already in memory through a cursor. A read that would pass the
+// end reads nothing and returns false, so a core can reject a short input instead of ending the
+// process.
+
+struct ByteReader {
+  const uint8_t* bytes;
+  size_t size;
+  size_t offset;  // next byte to read
+};
+
+bool bytes_read(ByteReader* reader, void* out, size_t count);
+// Little-endian numbers, converted to host order.
+bool bytes_read_uint16(ByteReader* reader, uint16_t* out);
+bool bytes_read_uint32(ByteReader* reader, uint32_t* out);

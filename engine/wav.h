@@ -7,10 +7,12 @@
 // Only the canonical layout is read: "RIFF", "WAVE", a 16-byte "fmt " chunk and the "data"
 // chunk right behind it; other chunks are not skipped and the format tag is not looked at.
 // Ownership: the record and its sample data are tracked allocations (engine/memory.h) owned by
-// the caller and released together with wav_free. Failure: a file that is missing, short or
-// not in that layout is a fatal error (logged, process ends); wav_load never returns null.
+// the caller and released together with wav_free. Failure: wav_parse returns null and a reason;
+// for wav_load a file that is missing, short or not in that layout is a fatal error (the reason
+// logged, process ended), so wav_load never returns null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct WavData {
@@ -21,7 +23,11 @@ struct WavData {
   uint8_t* data;             // `size` bytes; 16-bit samples in host byte order
 };
 
-// Reads the whole file; every failure is fatal.
+// Reads a whole WAV file held in memory. Null when it is short or not in the layout above;
+// `reason` (may be null) then names the fault: "Bad file type", "Bad wave id", "Not format
+// chunk", "Bad data id" or "File reading error. Unexpected EOF?". Never fatal.
+WavData* wav_parse(const uint8_t* bytes, size_t size, const char** reason);
+// Reads the whole file through wav_parse; every failure is fatal with the reason as its line.
 WavData* wav_load(const char* path);
 // Releases the sample data and the record.
 void wav_free(WavData* wav);

@@ -73,8 +73,7 @@ void Log::error(const char* format, ...) const {
   log_send(LOG_LEVEL_ERROR, format, args);
   va_end(args);
   // The same end as every fatal error of the engine: the log is closed, the status is 1.
-  close();
-  log_fatal_exit(1);
+  log_fatal_exit();
 }
 
 void Log::error(const std::string& text) const { error("%s", text.c_str()); }

@@ -27,8 +27,6 @@ void Video::drawCenteredRect(const Texture* texture, unsigned layer, const RectF
 }
 
 Font* Video::loadFont(const std::string& path, float scale) {
-  // The engine call comes first so that a fatal error that unwinds (as under test) leaves no
-  // Font behind whose deletion would free pool slot 0.
   FontHandle handle = font_load_ex(path.c_str(), scale);
   Font* font = new Font();
   font->handle = handle;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/memory.h"
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
 
@@ -18,81 +19,12 @@ struct FontPool {
 };
 FontPool pool;
 
-// Closes the file when the scope ends, also when a fatal error unwinds through it (tests and
-// the fuzz harness make fatal errors throw instead of ending the process).
-class OpenFile {
- public:
-  explicit OpenFile(const char* path) : file_(file_open(path)) {}
-  ~OpenFile() { close(); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  FileHandle get() const { return file_; }
-  void close() {
-    if (file_) file_close(file_);
-    file_ = nullptr;
-  }
+const char* const kInvalidFont = "Trying to load invalid font file";
+const char* const kShortFile = "File reading error. Unexpected EOF?";
 
- private:
-  FileHandle file_;
-};
-
-// Gives the sheet reference back if loading fails after the sheet was loaded.
-class SheetRef {
- public:
-  explicit SheetRef(TexHandle tex) : tex_(tex) {}
-  ~SheetRef() {
-    if (held_) tex_free(tex_);
-  }
-  SheetRef(const SheetRef&) = delete;
-  SheetRef& operator=(const SheetRef&) = delete;
-  TexHandle keep() {
-    held_ = false;
-    return tex_;
-  }
-
- private:
-  TexHandle tex_;
-  bool held_ = true;
-};
-
-[[noreturn]] void _invalid_font(OpenFile& file) {
-  file.close();
-  LOG_ERROR("Trying to load invalid font file");
-}
-
-// Magic, line height and sheet name. The name is checked against its buffer before it is read.
-void _read_header(OpenFile& file, float* height, char sheet_name[FONT_SHEET_NAME_SIZE]) {
-  uint8_t magic[sizeof kMagic];
-  file_read(file.get(), magic, sizeof magic);
-  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) _invalid_font(file);
-  *height = file_read_uint16(file.get());
-  uint16_t name_length = file_read_uint16(file.get());
-  if (name_length >= FONT_SHEET_NAME_SIZE) _invalid_font(file);
-  file_read(file.get(), sheet_name, name_length);
-  sheet_name[name_length] = '\0';
-}
-
-// Glyph table: every entry zero, then one entry per record; a later record for a code replaces
-// an earlier one. A code outside 0-255 has no entry to go to.
-void _read_glyphs(OpenFile& file, Glyph glyphs[FONT_GLYPHS]) {
-  uint16_t count = file_read_uint16(file.get());
-  std::memset(glyphs, 0, sizeof(Glyph) * FONT_GLYPHS);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint16_t raw[kGlyphRecordValues];
-    file_read(file.get(), raw, sizeof raw);
-    int16_t v[kGlyphRecordValues];
-    for (uint32_t k = 0; k < kGlyphRecordValues; ++k) {
-      v[k] = static_cast<int16_t>(endian_swap2(raw[k]));
-    }
-    const int16_t code = v[0], x = v[1], y = v[2], width = v[3], height = v[4];
-    if (code < 0 || code >= static_cast<int16_t>(FONT_GLYPHS)) _invalid_font(file);
-    Glyph& g = glyphs[code];
-    // Sums in int: a corner near 32767 plus a size must not wrap around.
-    g.source = rectf(x, y, static_cast<float>(x + width), static_cast<float>(y + height));
-    g.x_offset = v[5];
-    g.y_offset = v[6];
-    g.advance = v[7];
-  }
+bool _fail(const char** reason, const char* why) {
+  if (reason) *reason = why;
+  return false;
 }
 
 float _advance_sum(const BitmapFont& font, const char* text) {
@@ -147,20 +79,30 @@ FontHandle font_load_ex(const char* path, float scale) {
     }
   }
 
-  // The slot is filled only once the whole file has been read, so a load that fails (and is
-  // caught by a test's fatal-exit handler) leaves the pool as it was.
+  // The file is read whole and checked before the slot is filled; the sheet is loaded between
+  // the header and the glyph table, so a broken sheet is reported before a broken table.
+  uint32_t size = 0;
+  uint8_t* bytes = file_read_all(path, &size);
+  size_t offset = 0;
+  const char* reason = nullptr;
   BitmapFont font{};
   char sheet_name[FONT_SHEET_NAME_SIZE];
-  OpenFile file(path);
-  _read_header(file, &font.height, sheet_name);
-  SheetRef sheet(tex_load(sheet_name));
-  _read_glyphs(file, font.glyphs);
-  file.close();
+  if (!font_read_header(bytes, size, &offset, &font.height, sheet_name, &reason)) {
+    mem_free(bytes);
+    LOG_ERROR("%s", reason);
+  }
+  const TexHandle sheet = tex_load(sheet_name);
+  const bool glyphs_read = font_read_glyphs(bytes, size, &offset, font.glyphs, &reason);
+  mem_free(bytes);
+  if (!glyphs_read) {
+    tex_free(sheet);
+    LOG_ERROR("%s", reason);
+  }
 
   if (pool.font_count == 0) {
     for (BitmapFont& f : pool.fonts) f.used = false;
   }
-  font.tex = sheet.keep();
+  font.tex = sheet;
   font.used = true;
   font.scale = scale;
   pool.fonts[slot] = font;
@@ -175,10 +117,49 @@ void font_free(FontHandle font) {
   pool.font_count -= 1;
 }
 
-void font_read_file(const char* path, BitmapFont* font, char sheet_name[FONT_SHEET_NAME_SIZE]) {
-  OpenFile file(path);
-  _read_header(file, &font->height, sheet_name);
-  _read_glyphs(file, font->glyphs);
+bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,
+                      char sheet_name[FONT_SHEET_NAME_SIZE], const char** reason) {
+  ByteReader in{bytes, size, *offset};
+  uint8_t magic[sizeof kMagic];
+  if (!bytes_read(&in, magic, sizeof magic)) return _fail(reason, kShortFile);
+  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return _fail(reason, kInvalidFont);
+  uint16_t line_height = 0, name_length = 0;
+  if (!bytes_read_uint16(&in, &line_height) || !bytes_read_uint16(&in, &name_length)) {
+    return _fail(reason, kShortFile);
+  }
+  // The name is checked against its buffer before it is read.
+  if (name_length >= FONT_SHEET_NAME_SIZE) return _fail(reason, kInvalidFont);
+  if (!bytes_read(&in, sheet_name, name_length)) return _fail(reason, kShortFile);
+  sheet_name[name_length] = '\0';
+  *height = line_height;
+  *offset = in.offset;
+  return true;
+}
+
+bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset, Glyph glyphs[FONT_GLYPHS],
+                      const char** reason) {
+  ByteReader in{bytes, size, *offset};
+  uint16_t count = 0;
+  if (!bytes_read_uint16(&in, &count)) return _fail(reason, kShortFile);
+  std::memset(glyphs, 0, sizeof(Glyph) * FONT_GLYPHS);
+  for (uint32_t i = 0; i < count; ++i) {
+    int16_t v[kGlyphRecordValues];
+    for (int16_t& value : v) {
+      uint16_t raw = 0;
+      if (!bytes_read_uint16(&in, &raw)) return _fail(reason, kShortFile);
+      value = static_cast<int16_t>(raw);
+    }
+    const int16_t code = v[0], x = v[1], y = v[2], width = v[3], height = v[4];
+    if (code < 0 || code >= static_cast<int16_t>(FONT_GLYPHS)) return _fail(reason, kInvalidFont);
+    Glyph& g = glyphs[code];
+    // Sums in int: a corner near 32767 plus a size must not wrap around.
+    g.source = rectf(x, y, static_cast<float>(x + width), static_cast<float>(y + height));
+    g.x_offset = v[5];
+    g.y_offset = v[6];
+    g.advance = v[7];
+  }
+  *offset = in.offset;
+  return true;
 }
 
 float font_width(FontHandle font, const char* text) {

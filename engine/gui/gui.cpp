@@ -149,23 +149,14 @@ bool _same_size(const RectF* a, const RectF* b) {
   return feql(rectf_width(a), rectf_width(b)) && feql(rectf_height(a), rectf_height(b));
 }
 
-// A tracked copy of prefix + name, released when the scope ends (also on a fatal unwind).
-class StylePath {
- public:
-  StylePath(const char* prefix, const char* name) {
-    const size_t p = std::strlen(prefix), n = std::strlen(name);
-    path_ = static_cast<char*>(mem_alloc(static_cast<uint32_t>(p + n + 1), __FILE__, __LINE__));
-    std::memcpy(path_, prefix, p);
-    std::memcpy(path_ + p, name, n + 1);
-  }
-  ~StylePath() { mem_free(path_); }
-  StylePath(const StylePath&) = delete;
-  StylePath& operator=(const StylePath&) = delete;
-  const char* c_str() const { return path_; }
-
- private:
-  char* path_;
-};
+// A tracked copy of prefix + name, sized to the prefix: any prefix the file system accepts works.
+char* _style_path(const char* prefix, const char* name) {
+  const size_t p = std::strlen(prefix), n = std::strlen(name);
+  char* path = static_cast<char*>(mem_alloc(static_cast<uint32_t>(p + n + 1), __FILE__, __LINE__));
+  std::memcpy(path, prefix, p);
+  std::memcpy(path + p, name, n + 1);
+  return path;
+}
 
 }  // namespace
 
@@ -173,12 +164,13 @@ class StylePath {
 
 GuiDesc gui_default_style(const char* prefix) {
   if (!prefix) prefix = "";
-  // The paths are sized to the prefix: any prefix the file system accepts works.
-  StylePath texture_path(prefix, "gui.png");
-  StylePath font_path(prefix, "nova.bft");
   GuiDesc d;
-  d.texture = tex_load(texture_path.c_str());
-  d.font = font_load(font_path.c_str());
+  char* path = _style_path(prefix, "gui.png");
+  d.texture = tex_load(path);
+  mem_free(path);
+  path = _style_path(prefix, "nova.bft");
+  d.font = font_load(path);
+  mem_free(path);
   d.text_color = kOpaqueWhite;
   d.background_layer = 1;
   d.highlight_layer = 2;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,12 +49,30 @@ struct SoundState {
 };
 SoundState g_sound;
 
-ALenum _choose_sound_format(const WavData* wav) {
+// The OpenAL format of a WAV's samples, or 0 when OpenAL has none for it.
+ALenum _sound_format(const WavData* wav) {
   if (wav->channels == 1 && wav->bits_per_sample == 8) return AL_FORMAT_MONO8;
   if (wav->channels == 1 && wav->bits_per_sample == 16) return AL_FORMAT_MONO16;
   if (wav->channels == 2 && wav->bits_per_sample == 8) return AL_FORMAT_STEREO8;
   if (wav->channels == 2 && wav->bits_per_sample == 16) return AL_FORMAT_STEREO16;
-  LOG_ERROR("Bad sound format");
+  return 0;
+}
+
+stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason) {
+  *channels = 0;
+  if (!decoder) {
+    if (reason) *reason = "not an Ogg Vorbis file";
+    return nullptr;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+  *channels = info.channels;
+  // The buffers only come in mono and stereo; more channels would play as garbled stereo.
+  if (info.channels < 1 || info.channels > 2) {
+    stb_vorbis_close(decoder);
+    if (reason) *reason = "unsupported channel count";
+    return nullptr;
+  }
+  return decoder;
 }
 
 // The lowest free record. Every load counts against the limit, freed or not.
@@ -125,16 +144,19 @@ void _feed_stream(SoundSlot* slot) {
   if (_source_state(source) == AL_STOPPED) alSourcePlay(source);
 }
 
+bool _held_by_stream(uint32_t source_index) {
+  for (const SoundSlot& slot : g_sound.sounds) {
+    if (slot.used && slot.source == static_cast<int32_t>(source_index)) return true;
+  }
+  return false;
+}
+
 // A source is free when nothing plays on it and no stream holds it (a held source that ran dry
 // is about to be restarted by its stream).
 int32_t _free_source() {
   for (uint32_t i = 0; i < SOUND_MAX_SOURCES; ++i) {
     if (_source_state(g_sound.sources[i]) == AL_PLAYING) continue;
-    bool held = false;
-    for (const SoundSlot& slot : g_sound.sounds) {
-      if (slot.used && slot.source == static_cast<int32_t>(i)) held = true;
-    }
-    if (!held) return static_cast<int32_t>(i);
+    if (!_held_by_stream(i)) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -203,6 +225,22 @@ void sound_close() {
   LOG_INFO("Sound closed");
 }
 
+stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason) {
+  int error = 0;
+  return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, reason);
+}
+
+stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
+                                  const char** reason) {
+  int error = 0;
+  stb_vorbis* decoder = nullptr;
+  // stb_vorbis counts the input in an int.
+  if (size <= static_cast<size_t>(INT_MAX)) {
+    decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+  }
+  return _ogg_checked(decoder, channels, reason);
+}
+
 SoundHandle sound_load_sample(const char* path) {
   const SoundHandle handle = _take_record();
   LOG_INFO("Loading sound from file %s", path);
@@ -210,10 +248,18 @@ SoundHandle sound_load_sample(const char* path) {
 
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to create sound buffer");
-  alBufferData(buffer, _choose_sound_format(wav), wav->data, static_cast<ALsizei>(wav->size),
-               static_cast<ALsizei>(wav->sample_rate));
+  const bool created = alGetError() == AL_NO_ERROR;
+  const ALenum format = _sound_format(wav);
+  if (created && format != 0) {
+    alBufferData(buffer, format, wav->data, static_cast<ALsizei>(wav->size),
+                 static_cast<ALsizei>(wav->sample_rate));
+  }
   wav_free(wav);
+  if (!created) LOG_ERROR("Unable to create sound buffer");
+  if (format == 0) {
+    alDeleteBuffers(1, &buffer);
+    LOG_ERROR("Bad sound format");
+  }
 
   SoundSlot& slot = g_sound.sounds[handle];
   slot.stream = false;
@@ -231,26 +277,24 @@ SoundHandle sound_load_stream(const char* path) {
   LOG_INFO("Loading sound stream %s", path);
 
   char* file_path = path_to_resource(path);
-  int error = 0;
-  stb_vorbis* decoder = stb_vorbis_open_filename(file_path, &error, nullptr);
+  int channels = 0;
+  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, nullptr);
   mem_free(file_path);
+  if (!decoder && channels != 0) {
+    LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", channels, path);
+  }
   if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
 
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-  // The buffers only come in mono and stereo; more channels would play as garbled stereo.
-  if (info.channels < 1 || info.channels > 2) {
-    stb_vorbis_close(decoder);
-    LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", info.channels, path);
-  }
-
   SoundSlot& slot = g_sound.sounds[handle];
-  slot.decoder = decoder;
-  slot.channels = info.channels;
-  slot.sample_rate = info.sample_rate;
-  slot.decode_buffer = static_cast<int16_t*>(mem_alloc(kStreamBufferBytes, __FILE__, __LINE__));
-
   alGenBuffers(kStreamBuffers, slot.buffers);
-  if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to create sound buffer");
+  if (alGetError() != AL_NO_ERROR) {
+    stb_vorbis_close(decoder);
+    LOG_ERROR("Unable to create sound buffer");
+  }
+  slot.decoder = decoder;
+  slot.channels = channels;
+  slot.sample_rate = stb_vorbis_get_info(decoder).sample_rate;
+  slot.decode_buffer = static_cast<int16_t*>(mem_alloc(kStreamBufferBytes, __FILE__, __LINE__));
   for (ALuint buffer : slot.buffers) {
     _decode_piece(&slot);
     _upload_piece(&slot, buffer);
@@ -343,8 +387,12 @@ void sound_free(SoundHandle handle) {
     return;
   }
 
-  // A buffer still attached to a source cannot be deleted: take it off every source first.
-  for (ALuint source : g_sound.sources) {
+  // A buffer still attached to a source cannot be deleted: take it off every source first. A
+  // source a stream holds is left alone: OpenAL reports 0 as its buffer, and detaching its queue
+  // would silence the music for good.
+  for (uint32_t i = 0; i < SOUND_MAX_SOURCES; ++i) {
+    if (_held_by_stream(i)) continue;
+    const ALuint source = g_sound.sources[i];
     ALint buffer = 0;
     alGetSourcei(source, AL_BUFFER, &buffer);
     if (static_cast<ALuint>(buffer) != slot->buffers[0] && buffer != 0) continue;

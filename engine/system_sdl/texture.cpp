@@ -1,6 +1,7 @@
 // The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
 #include <GL/gl.h>
 
+#include <climits>
 #include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -48,6 +49,22 @@ bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 }  // namespace system_sdl_internal
 
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
+                    const char** reason) {
+  // stb_image counts the input in an int.
+  if (size > static_cast<size_t>(INT_MAX)) {
+    if (reason) *reason = "file too large";
+    return nullptr;
+  }
+  int components = 0;
+  stbi_uc* pixels =
+      stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
+  if (!pixels && reason) *reason = stbi_failure_reason();
+  return pixels;
+}
+
+void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
+
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
@@ -68,22 +85,15 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("Texture pool overflow");
   }
 
-  FileHandle file = file_open(path);
-  const uint32_t size = file_size(file);
-  uint8_t* buffer = static_cast<uint8_t*>(mem_alloc(size, __FILE__, __LINE__));
-  file_read(file, buffer, size);
-  file_close(file);
-
-  int width = 0, height = 0, components = 0;
-  stbi_uc* pixels =
-      stbi_load_from_memory(buffer, static_cast<int>(size), &width, &height, &components, 4);
-  if (pixels == nullptr) {
-    mem_free(buffer);
-    LOG_ERROR("Unable to decode image %s: %s", path, stbi_failure_reason());
-  }
+  uint32_t size = 0;
+  uint8_t* bytes = file_read_all(path, &size);
+  int width = 0, height = 0;
+  const char* reason = nullptr;
+  uint8_t* pixels = tex_decode(bytes, size, &width, &height, &reason);
+  mem_free(bytes);
+  if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, reason);
   if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
-    stbi_image_free(pixels);
-    mem_free(buffer);
+    tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");
   }
 
@@ -93,6 +103,7 @@ TexHandle tex_load(const char* path) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  tex_decode_free(pixels);
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
@@ -105,9 +116,6 @@ TexHandle tex_load(const char* path) {
   slot.file = strclone(path);
   slot.refs = 1;
   slot.used = true;
-
-  stbi_image_free(pixels);
-  mem_free(buffer);
   return free_slot;
 }
 

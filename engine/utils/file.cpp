@@ -8,24 +8,6 @@
 
 namespace {
 
-// Releases a tracked block when the scope ends, also when a fatal error unwinds through it
-// (a test's or fuzz harness's fatal-exit handler throws instead of ending the process).
-class TrackedBlock {
- public:
-  explicit TrackedBlock(void* ptr) : ptr_(ptr) {}
-  ~TrackedBlock() { mem_free(ptr_); }
-  TrackedBlock(const TrackedBlock&) = delete;
-  TrackedBlock& operator=(const TrackedBlock&) = delete;
-  void* release() {
-    void* ptr = ptr_;
-    ptr_ = nullptr;
-    return ptr;
-  }
-
- private:
-  void* ptr_;
-};
-
 void _read_exact(FileHandle file, void* buffer, uint32_t size) {
   if (std::fread(buffer, 1, size, file) != size) LOG_ERROR("File reading error. Unexpected EOF?");
 }
@@ -37,14 +19,18 @@ void _write_exact(FileHandle file, const void* data, size_t size) {
 }  // namespace
 
 FileHandle file_open(const char* path) {
-  char* cut = strclone(path);
-  TrackedBlock guard(cut);
   // Paths read from text files often carry their line end; the name stops at the first one.
-  for (char* c = cut; *c; ++c) {
-    if (*c == '\n') *c = '\0';
+  const size_t length = std::strcspn(path, "\n");
+  FileHandle file = nullptr;
+  if (path[length] == '\0') {
+    file = std::fopen(path, "rb");
+  } else {
+    char* cut = strclone(path);
+    cut[length] = '\0';
+    file = std::fopen(cut, "rb");
+    mem_free(cut);
   }
-  FileHandle file = std::fopen(cut, "rb");
-  if (!file) LOG_ERROR("Unable to open file %s", cut);
+  if (!file) LOG_ERROR("Unable to open file %.*s", static_cast<int>(length), path);
   return file;
 }
 
@@ -128,17 +114,29 @@ void file_write_float(FileHandle file, float value) {
   file_write_uint32(file, bits);
 }
 
-char* txtfile_read(const char* path) {
+uint8_t* file_read_all(const char* path, uint32_t* size) {
   FileHandle file = file_open(path);
-  uint32_t size = file_size(file);
-  // size + 1 must not wrap to an empty buffer.
-  if (size == UINT32_MAX) LOG_ERROR("File reading error. Unexpected EOF?");
-  char* text = static_cast<char*>(mem_alloc(size + 1, __FILE__, __LINE__));
-  TrackedBlock guard(text);
-  text[size] = '\0';
-  file_read(file, text, size);
-  file_close(file);
-  return static_cast<char*>(guard.release());
+  const uint32_t length = file_size(file);
+  // length + 1 must not wrap to an empty buffer.
+  uint8_t* bytes = nullptr;
+  bool complete = length != UINT32_MAX;
+  if (complete) {
+    bytes = static_cast<uint8_t*>(mem_alloc(length + 1, __FILE__, __LINE__));
+    complete = std::fread(bytes, 1, length, file) == length;
+  }
+  std::fclose(file);
+  if (!complete) {
+    mem_free(bytes);
+    LOG_ERROR("File reading error. Unexpected EOF?");
+  }
+  bytes[length] = 0;
+  *size = length;
+  return bytes;
+}
+
+char* txtfile_read(const char* path) {
+  uint32_t size = 0;
+  return reinterpret_cast<char*>(file_read_all(path, &size));
 }
 
 void txtfile_write(const char* path, const char* text) {

@@ -16,7 +16,6 @@ struct LogState {
   FILE* file = nullptr;
   char path[kPathSize];  // for the one notice on standard error if writing fails
   LogLevel level = LOG_LEVEL_INFO;
-  FatalExitHandler fatal_exit = nullptr;
   char msg_buffer[kMsgBufferSize];
 };
 LogState g_log;
@@ -106,13 +105,10 @@ void LOG_ERROR(const char* format, ...) {
   va_start(args, format);
   log_send(LOG_LEVEL_ERROR, format, args);
   va_end(args);
-  log_close();
-  log_fatal_exit(1);
+  log_fatal_exit();
 }
 
-void log_set_fatal_exit(FatalExitHandler handler) { g_log.fatal_exit = handler; }
-
-void log_fatal_exit(int status) {
-  if (g_log.fatal_exit) g_log.fatal_exit(status);
-  std::exit(status);
+void log_fatal_exit() {
+  log_close();
+  std::exit(1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "facade/zel.h"
@@ -117,16 +118,18 @@ TEST_F(FacadeText, DrawPutsTheLinesTopLeftCornerOnThePoint) {
 }
 
 TEST_F(FacadeText, DeletingAFontGivesItsSlotBack) {
-  FatalThrows fatal;  // a full pool would throw instead of ending the test
   std::vector<zel::Font*> fonts;
   for (int i = 0; i < 4; ++i) fonts.push_back(video_->loadFont("ab.bft", 1.0f));
   FontHandle second = fonts[1]->handle;
   delete fonts[1];
-  EXPECT_NO_THROW(fonts[1] = video_->loadFont("ab.bft", 1.0f));
+  fonts[1] = video_->loadFont("ab.bft", 1.0f);  // a full pool would end the process here
   EXPECT_EQ(fonts[1]->handle, second);
   for (zel::Font* f : fonts) delete f;
   // All four are free again.
-  for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(fonts[i] = video_->loadFont("ab.bft", 1.0f));
+  for (int i = 0; i < 4; ++i) fonts[i] = video_->loadFont("ab.bft", 1.0f);
+  std::set<FontHandle> handles;
+  for (zel::Font* f : fonts) handles.insert(f->handle);
+  EXPECT_EQ(handles.size(), 4u);
   for (zel::Font* f : fonts) delete f;
 }
 

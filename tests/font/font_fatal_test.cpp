@@ -38,32 +38,40 @@ std::string font_file(const std::string& sheet, const std::vector<std::string>& 
   return out;
 }
 
-struct Outcome {
-  ChildResult child;
-  std::vector<std::string> log;
-};
-
-// Opens a window in a child, loads each path in turn and reports the exit and the log.
-Outcome load_in_child(const std::vector<std::string>& paths) {
-  Outcome o;
-  o.child = run_in_child([&] {
-    open_test_window(64, 64, "font fatal test", "fatal.log");
+// Opens a window in a child, loads each path in turn and closes everything again.
+ChildResult load_in_child(const std::vector<std::string>& paths) {
+  return run_in_child([&] {
+    open_test_window(64, 64, "font fatal test", "fonts.log");
     for (const std::string& p : paths) font_load(p.c_str());
     video_close();
     log_close();
   });
-  o.log = read_lines("fatal.log");
-  return o;
 }
 
-void expect_fatal(const Outcome& o, const std::string& error, const std::string& what) {
-  EXPECT_TRUE(o.child.exited) << what;
-  EXPECT_EQ(o.child.status, 1) << what;
-  ASSERT_GE(o.log.size(), 3u) << what;
-  EXPECT_EQ(o.log[o.log.size() - 2], "ERROR: " + error) << what;
-  EXPECT_EQ(o.log.back(), "INFO: Log closed") << what;
-  EXPECT_NE(o.child.err.find(error), std::string::npos) << what;
+// The loading of `paths` ends with `error`.
+FatalOutcome expect_load_fatal(const std::vector<std::string>& paths, const std::string& error) {
+  return expect_fatal(
+      [&] {
+        open_test_window(64, 64, "font fatal test", kFatalLog);
+        for (const std::string& p : paths) font_load(p.c_str());
+      },
+      error);
 }
+
+// What the two reading cores say of the bytes: null when both accept them, else the reason.
+const char* core_reason(const std::string& file) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  size_t offset = 0;
+  float height = 0;
+  char sheet[FONT_SHEET_NAME_SIZE];
+  static Glyph glyphs[FONT_GLYPHS];
+  const char* reason = nullptr;
+  if (!font_read_header(bytes, file.size(), &offset, &height, sheet, &reason)) return reason;
+  if (!font_read_glyphs(bytes, file.size(), &offset, glyphs, &reason)) return reason;
+  return nullptr;
+}
+
+}  // namespace
 
 class FontFatal : public ::testing::Test {
  protected:
@@ -101,12 +109,18 @@ TEST_F(FontFatal, BrokenFilesEndTheProcess) {
       {"missing sheet", font_file("gone.png", {record('A')}), "Unable to open file gone.png"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     write_file("bad.bft", c.bytes);
-    Outcome o = load_in_child({"bad.bft"});
-    expect_fatal(o, c.error, c.what);
+    const FatalOutcome o = expect_load_fatal({"bad.bft"}, c.error);
     EXPECT_NE(std::find(o.log.begin(), o.log.end(), "INFO: Loading font from file bad.bft"),
-              o.log.end())
-        << c.what;
+              o.log.end());
+    // The cores find the same fault in the bytes, except the sheet, which only the loader opens.
+    const char* reason = core_reason(c.bytes);
+    if (c.what == std::string("missing sheet")) {
+      EXPECT_EQ(reason, nullptr);
+    } else {
+      EXPECT_STREQ(reason, c.error.c_str());
+    }
   }
 }
 
@@ -117,22 +131,18 @@ TEST_F(FontFatal, LimitsThemselvesAreAccepted) {
   sheet += "s.png";
   ASSERT_EQ(sheet.size(), 63u);
   write_file("edge.bft", font_file(sheet, {record(0), record(255), record(' ')}));
-  Outcome o = load_in_child({"edge.bft"});
-  EXPECT_TRUE(o.child.exited);
-  EXPECT_EQ(o.child.status, 0) << o.child.err;
-  ASSERT_FALSE(o.log.empty());
-  EXPECT_EQ(o.log.back(), "INFO: Log closed");
+  const ChildResult r = load_in_child({"edge.bft"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> log = read_lines("fonts.log");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "INFO: Log closed");
 }
 
 TEST_F(FontFatal, FifthFontOverflowsThePool) {
   write_file("f.bft", font_file("s.png", {record('A')}));
-  Outcome four = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft"});
-  EXPECT_EQ(four.child.status, 0) << "four fonts fit";
-  Outcome five = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft", "f.bft"});
-  expect_fatal(five, "Font pool overflow", "fifth font");
+  EXPECT_EQ(load_in_child({"f.bft", "f.bft", "f.bft", "f.bft"}).status, 0) << "four fonts fit";
+  expect_load_fatal({"f.bft", "f.bft", "f.bft", "f.bft", "f.bft"}, "Font pool overflow");
   // The overflow is found before the file is opened: a fifth missing file gives the same error.
-  Outcome missing = load_in_child({"f.bft", "f.bft", "f.bft", "f.bft", "nope.bft"});
-  expect_fatal(missing, "Font pool overflow", "fifth font, missing file");
+  expect_load_fatal({"f.bft", "f.bft", "f.bft", "f.bft", "nope.bft"}, "Font pool overflow");
 }
-
-}  // namespace

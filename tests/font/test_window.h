@@ -7,28 +7,27 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL/SDL.h>
+
 #include "engine/system_sdl.h"
 #include "support/support.h"
 
 namespace testing_support {
 
-// video_init_ex(width, height, width, height, caption, false), retried up to ten times. The log
-// at `log_path` is (re)opened before each attempt, since a failed attempt closes it.
+// video_init_ex(width, height, width, height, caption, false) with the log at `log_path` opened
+// first. SDL's video subsystem is started here, up to ten attempts, before the engine asks for
+// it: once it is up, the engine's own SDL_Init finds it running and cannot fail on a dropped
+// connection.
 inline void open_test_window(uint32_t width, uint32_t height, const char* caption,
                              const std::string& log_path) {
   // Only X11: when the connection is refused SDL would otherwise go on to probe other video
   // drivers, whose libraries it loads and unloads again (their leftovers read as leaks).
   setenv("SDL_VIDEODRIVER", "x11", 0);
-  for (int attempt = 1;; ++attempt) {
-    log_init(log_path.c_str(), LOG_LEVEL_INFO);
-    FatalThrows throws;
-    try {
-      video_init_ex(width, height, width, height, caption, false);
-      return;
-    } catch (const FatalExit&) {
-      if (attempt == 10) throw;
-    }
+  for (int attempt = 1; attempt < 10; ++attempt) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == 0) break;
   }
+  log_init(log_path.c_str(), LOG_LEVEL_INFO);
+  video_init_ex(width, height, width, height, caption, false);
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -242,13 +243,38 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
     ASSERT_GE(run.log.size(), 2u);
     const std::string& line = run.log[run.log.size() - 2];
     if (c.prefix) {
-      EXPECT_EQ(line.rfind(c.error, 0), 0u) << line;
-      EXPECT_GT(line.size(), c.error.size()) << "the decoder's reason is missing";
+      // The decoder's own reason ends the line; the core gives it without ending anything.
+      const std::string bytes = testing_support::read_file(c.path);
+      int w = -1, h = -1;
+      const char* reason = nullptr;
+      EXPECT_EQ(tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h,
+                           &reason),
+                nullptr);
+      ASSERT_NE(reason, nullptr);
+      EXPECT_GT(std::strlen(reason), 0u);
+      EXPECT_EQ(line, c.error + reason);
     } else {
       EXPECT_EQ(line, c.error);
     }
     EXPECT_EQ(run.log.back(), "INFO: Log closed");
   }
+}
+
+// The decoder alone, without a window: any size, RGBA rows top to bottom.
+TEST(TextureDecode, DecodesAnySizeWithoutAWindow) {
+  ScratchDir scratch;
+  make_solid_png("odd.png", 3, 5, 0xFF336699);
+  const std::string bytes = testing_support::read_file("odd.png");
+  int w = 0, h = 0;
+  const char* reason = nullptr;
+  uint8_t* pixels =
+      tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason);
+  ASSERT_NE(pixels, nullptr) << reason;
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 5);
+  const uint8_t expected[4] = {0x99, 0x66, 0x33, 0xFF};  // 0xAABBGGRR
+  EXPECT_EQ(std::memcmp(pixels + 4 * (3 * 5 - 1), expected, 4), 0);
+  tex_decode_free(pixels);
 }
 
 }  // namespace

@@ -226,6 +226,27 @@ TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
       watch.stalled(150, 90), watch.figures());
 }
 
+// Freeing a sample takes its buffer off the sources that hold it, but not off the source a
+// stream holds (OpenAL reports 0 as the buffer of a queueing source): the music goes on.
+TEST_F(SoundPlay, FreeingASampleLeavesTheMusicPlaying) {
+  ASSERT_TRUE(make_ogg("music.ogg", "-r 44100 -b 16 -c 2", "synth 5 sine 500 vol 0.3"));
+  ASSERT_TRUE(make_sound("beep.wav", "-r 44100 -b 16 -c 1", "synth 0.1 sine 900 vol 0.3"));
+  sound_init();
+  const SoundHandle music = sound_load_stream("music.ogg");
+  const SoundHandle beep = sound_load_sample("beep.wav");
+  sound_play(music);
+  run_frames(300);
+  sound_free(beep);
+  run_frames(1000);
+  sound_free(music);
+  sound_close();
+
+  // 1.3 s of music were fed; had the free stopped it, about 0.3 s would be heard.
+  size_t loud_ms = 0;
+  for (const auto& run : loud_runs_ms(heard().mono())) loud_ms += run.second;
+  EXPECT_GT(loud_ms, 900u);
+}
+
 // Eight sources in all: the ninth sound is dropped with "Skipping sound"; a stream keeps its
 // source for good, even while it has run dry. The log is read at the end: markers between the
 // steps show after which step each "Skipping sound" came.

@@ -15,6 +15,9 @@
 #include "support/al_capture.h"
 #include "support/support.h"
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
 using namespace testing_support;
 
 namespace {
@@ -205,6 +208,45 @@ TEST_F(SoundPool, FatalLoads) {
   }
   // The last case: 64 loads logged, the 65th failed before it was logged.
   EXPECT_EQ(count_lines("child.log", "INFO: Loading sound from file a.wav"), 64u);
+}
+
+// The checks of sound_load_stream without its fatal end, from a file and from memory.
+TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
+  ASSERT_TRUE(make_sound("a.wav", "-r 22050 -b 16 -c 1", "synth 0.05 sine 440"));
+  ASSERT_TRUE(make_ogg("stereo.ogg", "-r 22050 -b 16 -c 2", "synth 0.2 sine 440"));
+  ASSERT_TRUE(make_ogg("three.ogg", "-r 22050 -b 16 -c 3", "synth 0.2 sine 440"));
+  struct Case {
+    const char* file;
+    bool opens;
+    int channels;
+  };
+  const Case cases[] = {
+      {"stereo.ogg", true, 2},
+      {"three.ogg", false, 3},
+      {"a.wav", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = read_file(c.file);
+    for (bool from_memory : {false, true}) {
+      int channels = -1;
+      const char* reason = nullptr;
+      stb_vorbis* decoder =
+          from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              bytes.size(), &channels, &reason)
+                      : sound_ogg_open_file(c.file, &channels, &reason);
+      EXPECT_EQ(decoder != nullptr, c.opens);
+      EXPECT_EQ(channels, c.channels);
+      if (decoder) {
+        stb_vorbis_close(decoder);
+      } else {
+        EXPECT_NE(reason, nullptr);
+      }
+    }
+  }
+  int channels = -1;
+  EXPECT_EQ(sound_ogg_open_file("missing.ogg", &channels, nullptr), nullptr);
+  EXPECT_EQ(channels, 0);
 }
 
 }  // namespace

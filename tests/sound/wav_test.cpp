@@ -138,17 +138,15 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const ChildResult r = run_in_child([&] {
-      log_init("wav.log", LOG_LEVEL_INFO);
-      wav_load(c.file);
-      LOG_INFO("loaded");
-      log_close();
-    });
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("ERROR: ") + c.error + "\n");
-    EXPECT_EQ(log_tail("wav.log", 2),
-              (std::vector<std::string>{std::string("ERROR: ") + c.error, "INFO: Log closed"}));
+    const FatalOutcome o = expect_fatal([&] { wav_load(c.file); }, c.error);
+    EXPECT_EQ(o.child.err, std::string("ERROR: ") + c.error + "\n");
+    // The core gives the same answer for the bytes, without ending anything.
+    if (!file_exists(c.file)) continue;
+    const std::string bytes = read_file(c.file);
+    const char* reason = nullptr;
+    EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reason),
+              nullptr);
+    EXPECT_STREQ(reason, c.error);
   }
 }
 
@@ -162,10 +160,10 @@ TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
 
   MemStats before, after;
   mem_stats(&before);
-  {
-    FatalThrows throws;
-    EXPECT_THROW(wav_load("huge.wav"), FatalExit);
-  }
+  const char* reason = nullptr;
+  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &reason),
+            nullptr);
+  EXPECT_STREQ(reason, "File reading error. Unexpected EOF?");
   mem_stats(&after);
   EXPECT_LT(after.peak_bytes_allocated, 1u << 20);
   EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);

@@ -1,6 +1,7 @@
 #include "support/support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,6 @@ std::string _slurp_fd(int fd) {
   return data;
 }
 
-void _throw_fatal(int status) { throw FatalExit{status}; }
-
 }  // namespace
 
 ChildResult run_in_child(const std::function<void()>& body) {
@@ -42,7 +41,6 @@ ChildResult run_in_child(const std::function<void()>& body) {
   if (pid == 0) {
     dup2(err_fd, 2);
     dup2(out_fd, 1);
-    log_set_fatal_exit(nullptr);
     body();
     std::exit(0);
   }
@@ -101,8 +99,30 @@ void write_file(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-FatalThrows::FatalThrows() { log_set_fatal_exit(_throw_fatal); }
-FatalThrows::~FatalThrows() { log_set_fatal_exit(nullptr); }
+FatalOutcome expect_fatal(const std::function<void()>& body, const std::string& message) {
+  FatalOutcome o;
+  o.child = run_in_child([&] {
+    log_init(kFatalLog, LOG_LEVEL_INFO);
+    body();
+    LOG_INFO("fatal error expected, body returned");
+    log_close();
+  });
+  o.log = read_lines(kFatalLog);
+  const std::string line = "ERROR: " + message;
+  EXPECT_TRUE(o.child.exited) << "ended by signal " << o.child.status;
+  EXPECT_EQ(o.child.status, 1);
+  const std::string& err = o.child.err;
+  const std::string tail = line + "\n";
+  EXPECT_TRUE(err.size() >= tail.size() &&
+              err.compare(err.size() - tail.size(), tail.size(), tail) == 0)
+      << "standard error: " << err;
+  EXPECT_GE(o.log.size(), 2u);
+  if (o.log.size() >= 2) {
+    EXPECT_EQ(std::vector<std::string>(o.log.end() - 2, o.log.end()),
+              (std::vector<std::string>{line, "INFO: Log closed"}));
+  }
+  return o;
+}
 
 std::string source_dir() { return ZARNEL_SOURCE_DIR; }
 std::string binary_dir() { return ZARNEL_BINARY_DIR; }

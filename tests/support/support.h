@@ -39,17 +39,19 @@ std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 
-// Thrown by the fatal-exit handler that FatalThrows installs.
-struct FatalExit {
-  int status;
+// The log expect_fatal opens in the working directory before running its body.
+constexpr const char* kFatalLog = "fatal.log";
+
+struct FatalOutcome {
+  ChildResult child;
+  std::vector<std::string> log;  // the lines of kFatalLog after the child ended
 };
 
-// While alive, a fatal error throws FatalExit instead of ending the process.
-class FatalThrows {
- public:
-  FatalThrows();
-  ~FatalThrows();
-};
+// Runs body in a child process with kFatalLog freshly opened (body may reopen it, e.g. through
+// open_test_window) and checks the end of a fatal error: exit status 1, standard error ending
+// with "ERROR: <message>", and the log ending with that line and "INFO: Log closed". A body that
+// returns fails the check. The outcome is returned for further checks.
+FatalOutcome expect_fatal(const std::function<void()>& body, const std::string& message);
 
 // Source tree and build tree of the project, for fixtures and built tools.
 std::string source_dir();

@@ -32,20 +32,12 @@ std::string take(char* text) {
   return s;
 }
 
-// Runs body in a child with a fresh log: it must end the process with status 1, the error
-// line on standard error and, in the log, the error line followed by "Log closed".
-void expect_fatal(const std::function<void()>& body, const std::string& message) {
-  ChildResult r = run_in_child([&] {
-    log_init("zarnel.log", LOG_LEVEL_INFO);
-    body();
-    LOG_INFO("not reached");
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: " + message + "\n");
-  EXPECT_EQ(
-      read_lines("zarnel.log"),
-      (std::vector<std::string>{"INFO: Log initialized", "ERROR: " + message, "INFO: Log closed"}));
+// The shared fatal-path check, and nothing else written: the log holds only its opening, the
+// error line and its closing, and the error line is all of standard error.
+void expect_only_fatal(const std::function<void()>& body, const std::string& message) {
+  const FatalOutcome o = expect_fatal(body, message);
+  EXPECT_EQ(o.log.size(), 3u);
+  EXPECT_EQ(o.child.err, "ERROR: " + message + "\n");
 }
 
 }  // namespace
@@ -180,7 +172,7 @@ TEST(File, FailuresAreFatalWithTheirMessage) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_file("six.bin", "abcdef");
-    expect_fatal(c.body, c.message);
+    expect_only_fatal(c.body, c.message);
   }
 }
 
@@ -209,18 +201,51 @@ TEST(File, ShortWritesAreFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    expect_fatal(c.body, "File writing error");
+    expect_only_fatal(c.body, "File writing error");
   }
 }
 
-TEST(File, FatalErrorsCaughtInProcessLeakNoTrackedMemory) {
+// A fatal error on the way leaves no tracked block behind: the copy of a path cut at its line
+// end and the buffer of a whole-file read are released before the process ends (read at exit).
+TEST(File, FatalErrorsLeaveNoTrackedMemory) {
   ScratchDir dir;
-  write_file("six.bin", "abcdef");
-  uint32_t before = live_bytes();
-  FatalThrows guard;
-  EXPECT_THROW(file_open("missing.bin\n"), FatalExit);
-  EXPECT_THROW(txtfile_read("missing.txt"), FatalExit);
-  EXPECT_EQ(live_bytes(), before);
+  struct Case {
+    std::function<void()> body;
+    const char* message;
+  } cases[] = {
+      {[] { file_open("missing.bin\n"); }, "Unable to open file missing.bin"},
+      {[] { txtfile_read("missing.txt"); }, "Unable to open file missing.txt"},
+      {[] {
+         uint32_t size = 0;
+         file_read_all("missing.bin\nrest", &size);
+       },
+       "Unable to open file missing.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const FatalOutcome o = expect_fatal(
+        [&] {
+          std::atexit([] { std::printf("live bytes at exit: %u\n", live_bytes()); });
+          c.body();
+        },
+        c.message);
+    EXPECT_EQ(o.child.out, "live bytes at exit: 0\n");
+  }
+}
+
+TEST(File, ReadAllAddsATerminatorItDoesNotCount) {
+  ScratchDir dir;
+  write_file("six.bin", std::string("ab\0def", 6));
+  write_file("empty.bin", "");
+  uint32_t size = 99;
+  uint8_t* bytes = file_read_all("six.bin", &size);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 7), std::string("ab\0def\0", 7));
+  mem_free(bytes);
+  bytes = file_read_all("empty.bin", &size);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(bytes[0], 0);
+  mem_free(bytes);
 }
 
 TEST(Path, GetFolder) {

@@ -134,12 +134,18 @@ TEST(Log, UnusableLogIsSaidOnceAndTheProgramGoesOn) {
   }
 }
 
-TEST(Log, FatalExitHandlerCanBeReplaced) {
-  FatalThrows guard;
-  try {
-    LOG_ERROR("caught %d", 42);
-    FAIL() << "LOG_ERROR returned";
-  } catch (const FatalExit& e) {
-    EXPECT_EQ(e.status, 1);
-  }
+// The end of every fatal error, also reached directly by a caller that sent its error line
+// itself (the façade's Log::error).
+TEST(Log, FatalExitClosesTheLogAndExitsWithOne) {
+  ScratchDir dir;
+  ChildResult r = run_in_child([] {
+    log_init("zarnel.log", LOG_LEVEL_INFO);
+    LOG_INFO("before");
+    log_fatal_exit();
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_lines("zarnel.log"),
+            (std::vector<std::string>{"INFO: Log initialized", "INFO: before", "INFO: Log closed"}));
 }

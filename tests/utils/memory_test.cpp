@@ -166,21 +166,28 @@ TEST_F(Memory, MoreThanTheTableHoldsIsFatal) {
                                       "INFO: Log closed"}));
 }
 
-TEST_F(Memory, FullTableStaysConsistentWhenTheOverflowIsCaught) {
-  std::vector<void*> blocks;
-  for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i) blocks.push_back(mem_alloc(2, kSite, 80));
-  MemStats full = stats();
-  {
-    FatalThrows guard;
-    EXPECT_THROW(mem_alloc(3, kSite, 81), FatalExit);
-  }
-  MemStats s = stats();
-  EXPECT_EQ(s.n_allocations, full.n_allocations);
-  EXPECT_EQ(s.bytes_allocated, 2 * MEM_MAX_ALLOCATIONS);
-  // Every block can still be released, and the table accepts new ones again.
-  for (void* p : blocks) mem_free(p);
-  EXPECT_EQ(stats().bytes_allocated, 0u);
-  void* p = mem_alloc(4, kSite, 82);
-  EXPECT_EQ(stats().bytes_allocated, 4u);
-  mem_free(p);
+// The refused block leaves the table as it was: at exit (after the fatal error) the counts are
+// those of the full table, every block can still be released and the table takes new ones.
+TEST_F(Memory, FullTableStaysConsistentAfterTheOverflow) {
+  static std::vector<void*> blocks;
+  static MemStats full;
+  const FatalOutcome o = expect_fatal(
+      [] {
+        for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i) blocks.push_back(mem_alloc(2, kSite, 80));
+        full = stats();
+        std::atexit([] {
+          const MemStats s = stats();
+          std::printf("allocations %s, bytes %u;", s.n_allocations == full.n_allocations ? "same" : "changed",
+                      s.bytes_allocated);
+          for (void* p : blocks) mem_free(p);
+          std::printf(" freed: %u;", stats().bytes_allocated);
+          void* p = mem_alloc(4, kSite, 82);
+          std::printf(" new: %u\n", stats().bytes_allocated);
+          mem_free(p);
+        });
+        mem_alloc(3, kSite, 81);
+      },
+      "Memory allocation table overflow");
+  EXPECT_EQ(o.child.out, "allocations same, bytes " + std::to_string(2 * MEM_MAX_ALLOCATIONS) +
+                             "; freed: 0; new: 4\n");
 }
