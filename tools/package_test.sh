@@ -128,6 +128,19 @@ for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   if grep -nE '"(engine|facade)/|ZARNEL_|gtest|_test' "$header"; then fail "$name names the source tree or tests"; fi
 done
 
+echo "== packages: the façade links from the installed zel.pc"
+cat >"$scratch/zel_user.cpp" <<'ZEL'
+#include <zel/zel.h>
+int quarn_main(int, char**) {
+  zel::Random::init(7);
+  const int32_t roll = zel::Random::_int(3, 4);
+  const zel::Vector2 v = zel::Vector2(3, 4) * 2.0f;
+  return (roll == 3 && v.length() == 10.0f) ? 0 : 1;
+}
+ZEL
+g++ -std=c++17 -Wall -Wextra -Werror "$scratch/zel_user.cpp" -o "$scratch/zel_user" $(pkg-config --cflags --libs zel)
+"$scratch/zel_user" || fail "a program on the installed façade did not run"
+
 echo "== packages: examples/consumer with find_package"
 cp -r examples/consumer "$scratch/consumer-src"
 cmake -S "$scratch/consumer-src" -B "$scratch/consumer-cmake" >/dev/null
