@@ -145,9 +145,12 @@ TexHandle tex_load(const char* path);
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
-// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
-// size. Null when it cannot be decoded, with a short reason (may be null). Never fatal; needs no
-// window. tex_load's "Unable to decode image %s: %s" carries this reason.
+// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom. Null
+// when it cannot be decoded, with a short reason (may be null). An image whose header gives
+// more than 16384 pixels a side (or the GL's maximum texture size, once a window is open) or
+// more than 4096 x 4096 pixels in all is refused before decoding, with a reason that gives its
+// size. Never fatal; needs no window. tex_load's "Unable to decode image %s: %s" carries this
+// reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
                     const char** reason);
 // Releases pixels from tex_decode; null is ignored.
@@ -231,9 +234,12 @@ void sound_init();
 // Releases the sources, the context and the device (not the loaded sounds).
 void sound_close();
 
-// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer.
+// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer. A rate OpenAL cannot take (0
+// or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
+// fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
-// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels is fatal.
+// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
+// OpenAL cannot take or a refused upload is fatal.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
@@ -246,10 +252,17 @@ void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
 // The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
-// file, or null with a short reason (may be null). `channels` is the file's channel count when
-// it could be opened (also when refused for that count), else 0. Close with stb_vorbis_close.
+// file at a rate OpenAL takes (1 to 2^31 - 1), or null with a short reason (may be null).
+// `channels` is the file's channel count when it could be opened (also when refused), else 0.
+// Close with stb_vorbis_close.
 stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason);
 stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
                                   const char** reason);
+// Values (16-bit samples, channels interleaved) in one stream buffer.
+constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
+// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
+// values). At the end of the file the rest is silence and the decoder goes back to the start.
+// Returns the frames decoded.
+uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();

@@ -12,7 +12,11 @@ for bin in "$build"/fuzz/*_fuzz; do
   work=$(mktemp -d)
   [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
   echo "fuzzing $name for ${seconds}s"
-  if ! (cd "$work" && "$bin" -max_total_time="$seconds" -print_final_stats=0 \
+  # A failed allocation returns null, as the C library's does, rather than ending the run: the
+  # decoders handle that themselves.
+  if ! (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
+          ASAN_OPTIONS=allocator_may_return_null=1 \
+          "$bin" -max_total_time="$seconds" -print_final_stats=0 \
           -detect_leaks=1 -rss_limit_mb=2048 . >"$work/fuzz.log" 2>&1); then
     echo "fuzz target $name failed:" >&2
     tail -n 60 "$work/fuzz.log" >&2

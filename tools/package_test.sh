@@ -48,6 +48,13 @@ if grep -iE '^(VORBIS|GTEST|GMOCK)' "$scratch/engine-only/CMakeCache.txt"; then
   fail "a configure without tests and tools still looks for the test or generator libraries"
 fi
 
+echo "== packages: a prefix too long for the installed font's sheet name is refused"
+if cmake -S . -B "$scratch/long-prefix" -DBUILD_TESTING=OFF \
+  -DCMAKE_INSTALL_PREFIX=/opt/a-prefix-long-enough/to-overflow-the-sheet-name >"$scratch/long-prefix.txt" 2>&1; then
+  fail "a prefix too long for the GUI font's sheet name was accepted"
+fi
+grep -q "a .bft sheet name has at most 63" "$scratch/long-prefix.txt" || fail "no clear message for a too long prefix"
+
 echo "== packages: build"
 bash tools/package.sh
 game_deb=$(ls build-pkg/zarnel_*.deb)
@@ -121,6 +128,19 @@ for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   if grep -nE '"(engine|facade)/|ZARNEL_|gtest|_test' "$header"; then fail "$name names the source tree or tests"; fi
 done
 
+echo "== packages: the façade links from the installed zel.pc"
+cat >"$scratch/zel_user.cpp" <<'ZEL'
+#include <zel/zel.h>
+int quarn_main(int, char**) {
+  zel::Random::init(7);
+  const int32_t roll = zel::Random::_int(3, 4);
+  const zel::Vector2 v = zel::Vector2(3, 4) * 2.0f;
+  return (roll == 3 && v.length() == 10.0f) ? 0 : 1;
+}
+ZEL
+g++ -std=c++17 -Wall -Wextra -Werror "$scratch/zel_user.cpp" -o "$scratch/zel_user" $(pkg-config --cflags --libs zel)
+"$scratch/zel_user" || fail "a program on the installed façade did not run"
+
 echo "== packages: examples/consumer with find_package"
 cp -r examples/consumer "$scratch/consumer-src"
 cmake -S "$scratch/consumer-src" -B "$scratch/consumer-cmake" >/dev/null
@@ -136,10 +156,15 @@ for build in cmake pkgconfig; do
   mkdir "$run"
   printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$run/sound.wav" >"$run/alsoft.conf"
   (cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 120 "$root/tests/support/with-xvfb.sh" \
-    "$bin" --frames 90) || fail "consumer ($build) failed"
+    "$bin" --frames 90 --screenshot "$run/shot.ppm") || fail "consumer ($build) failed"
   grep -qE "ERROR|FATAL" "$run/consumer.log" && fail "consumer ($build) logged an error"
   [ "$(tail -n1 "$run/consumer.log")" = "INFO: Log closed" ] || fail "consumer ($build): log not closed"
   peak=$(sox "$run/sound.wav" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
   awk -v p="$peak" 'BEGIN { exit !(p > 0.1) }' || fail "consumer ($build): no tone in its sound output (peak $peak)"
-  echo "consumer ($build): ran 90 frames from $run, style from /usr/share/quarn/gui_style/, tone peak $peak"
+  # The style's picture fills the left square, the text in the style's font runs along the top.
+  picture=$(convert "$run/shot.ppm" -crop 144x144+8+40 -format '%[fx:mean]' info:)
+  text=$(convert "$run/shot.ppm" -crop 300x30+10+5 -colorspace gray -threshold 50% -format '%[fx:mean]' info:)
+  awk -v p="$picture" -v t="$text" 'BEGIN { exit !(p > 0.05 && t > 0.02 && t < 0.5) }' ||
+    fail "consumer ($build): picture or text missing from its frame (picture mean $picture, white text share $text)"
+  echo "consumer ($build): ran 90 frames from $run, style from /usr/share/quarn/gui_style/, picture mean $picture, white text share $text, tone peak $peak"
 done

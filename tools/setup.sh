@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   # toolchain and test framework
-  cmake g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
+  cmake g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # engine dependencies
-  libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libopenal1 libstb-dev
+  libsdl1.2-dev zlib1g-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libopenal1 libstb-dev
   # virtual display and input for the window tests
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # fixtures, asset generation and looking at output

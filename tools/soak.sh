@@ -48,7 +48,7 @@ cd "$work" || exit 2
 ALSOFT_CONF=$work/alsoft.conf "$game" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
 # How much the machine let the game run: silences during starvation are the machine's doing.
-"$work/stall" "$game_pid" >"$work/stalls.txt" &
+"$work/stall" "$game_pid" ${ZARNEL_XVFB_PID:-} >"$work/stalls.txt" &
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^zarnel$' | head -n1)
 if [ -z "$window" ]; then

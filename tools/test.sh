@@ -27,6 +27,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 bash fuzz/run.sh build-fuzz "${ZARNEL_FUZZ_SECONDS:-30}"
 
+echo "== benchmarks (smoke run: each benchmark once on small inputs; nothing is timed or judged)"
+bash tools/bench.sh --smoke
+
 echo "== soak (the real game for a few minutes of random play)"
 bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 

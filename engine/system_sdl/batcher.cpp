@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
@@ -49,15 +51,10 @@ void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count
 }
 
 // Stable sort on the texture handle, so runs of one texture share a bind and keep their
-// submission order. Four passes leave the result back in the bucket.
+// submission order.
 void _sort_rect_bucket(uint32_t layer) {
-  TexturedRect* bucket = batcher.rect_buckets[layer];
-  TexturedRect* scratch = batcher.sort_scratch;
-  const uint32_t count = batcher.rect_buckets_sizes[layer];
-  _radix_pass_rect(bucket, scratch, count, 0);
-  _radix_pass_rect(scratch, bucket, count, 1);
-  _radix_pass_rect(bucket, scratch, count, 2);
-  _radix_pass_rect(scratch, bucket, count, 3);
+  _sort_rects_by_texture(batcher.rect_buckets[layer], batcher.sort_scratch,
+                         batcher.rect_buckets_sizes[layer]);
 }
 
 void _color_to_4f(Color color, float* r, float* g, float* b, float* a) {
@@ -85,7 +82,28 @@ void _vertex(Color color, float u, float v, Vector2 p) {
 // The rectangle outlines of draw_gfx_debug: half-transparent grey.
 void _outline_vertex(Vector2 p) { _vertex(0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, p); }
 
-// Corners p0..p3 clockwise from the top-left of dest, turned about its centre.
+}  // namespace
+
+namespace system_sdl_internal {
+
+// Least significant byte first, one counting pass per byte. A byte that is 0 in every handle
+// would leave the order as it is, so its pass is skipped: with the small handles of a texture
+// pool one pass does the whole sort.
+void _sort_rects_by_texture(TexturedRect* rects, TexturedRect* scratch, uint32_t count) {
+  uint32_t any_bits = 0;
+  for (uint32_t i = 0; i < count; ++i) any_bits |= rects[i].tex;
+  TexturedRect* from = rects;
+  TexturedRect* to = scratch;
+  for (uint32_t byte = 0; byte < 4; ++byte) {
+    if (((any_bits >> (8 * byte)) & 0xFF) == 0) continue;
+    _radix_pass_rect(from, to, count, byte);
+    std::swap(from, to);
+  }
+  if (from != rects) memcpy(rects, from, count * sizeof(TexturedRect));
+}
+
+// Corners p0..p3 clockwise from the top-left of dest, turned about its centre. One sine and
+// cosine serve all four corners; each corner is turned exactly as vec2_rotate turns it.
 void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
   const RectF& d = rect.dest;
   p[0] = vec2(d.left, d.top);
@@ -94,12 +112,13 @@ void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
   p[3] = vec2(d.left, d.bottom);
   if (rect.rotation == 0.0f && !always_rotate) return;
   const Vector2 c = vec2((d.left + d.right) * 0.5f, (d.top + d.bottom) * 0.5f);
-  for (int i = 0; i < 4; ++i) p[i] = vec2_add(c, vec2_rotate(vec2_sub(p[i], c), rect.rotation));
+  const float cs = std::cos(rect.rotation);
+  const float sn = std::sin(rect.rotation);
+  for (int i = 0; i < 4; ++i) {
+    const Vector2 v = vec2_sub(p[i], c);
+    p[i] = vec2_add(c, Vector2{v.x * cs - v.y * sn, v.x * sn + v.y * cs});
+  }
 }
-
-}  // namespace
-
-namespace system_sdl_internal {
 
 void _stats_prepare() {
   memset(&batcher.v_stats, 0, sizeof batcher.v_stats);

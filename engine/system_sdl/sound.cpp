@@ -22,6 +22,7 @@ namespace {
 // them in a source's queue carry the music over a gap between updates of up to one buffer.
 constexpr uint32_t kStreamBufferBytes = 16384;
 constexpr int kStreamBufferValues = kStreamBufferBytes / 2;
+static_assert(kStreamBufferValues == SOUND_STREAM_BUFFER_VALUES, "one stream buffer");
 constexpr uint32_t kStreamBuffers = 2;
 
 struct SoundSlot {
@@ -58,6 +59,13 @@ ALenum _sound_format(const WavData* wav) {
   return 0;
 }
 
+// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
+// and would only surface later, blamed on another sound.
+bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
+
+constexpr const char* kUnplayableRate = "unsupported sample rate";
+uint32_t g_refused_rate;  // the rate behind the last kUnplayableRate
+
 stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason) {
   *channels = 0;
   if (!decoder) {
@@ -70,6 +78,12 @@ stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason
   if (info.channels < 1 || info.channels > 2) {
     stb_vorbis_close(decoder);
     if (reason) *reason = "unsupported channel count";
+    return nullptr;
+  }
+  if (!_rate_playable(info.sample_rate)) {
+    stb_vorbis_close(decoder);
+    g_refused_rate = info.sample_rate;
+    if (reason) *reason = kUnplayableRate;
     return nullptr;
   }
   return decoder;
@@ -111,15 +125,7 @@ ALint _source_state(ALuint source) {
 // of the buffer is silence and the decoder goes back to the start, so streams loop by
 // themselves.
 void _decode_piece(SoundSlot* slot) {
-  const int frames = stb_vorbis_get_samples_short_interleaved(
-      slot->decoder, slot->channels, slot->decode_buffer, kStreamBufferValues);
-  const int full = slot->channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
-  if (frames < full) {
-    stb_vorbis_seek_start(slot->decoder);
-    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (slot->channels == 2 ? 4 : 2);
-    std::memset(reinterpret_cast<uint8_t*>(slot->decode_buffer) + used_bytes, 0,
-                kStreamBufferBytes - used_bytes);
-  }
+  sound_ogg_decode_piece(slot->decoder, slot->channels, slot->decode_buffer);
 }
 
 void _upload_piece(const SoundSlot* slot, ALuint buffer) {
@@ -241,24 +247,53 @@ stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channe
   return _ogg_checked(decoder, channels, reason);
 }
 
+uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer) {
+  const int frames =
+      stb_vorbis_get_samples_short_interleaved(decoder, channels, buffer, kStreamBufferValues);
+  const int full = channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
+  if (frames < full) {
+    stb_vorbis_seek_start(decoder);
+    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (channels == 2 ? 4 : 2);
+    std::memset(reinterpret_cast<uint8_t*>(buffer) + used_bytes, 0,
+                kStreamBufferBytes - used_bytes);
+  }
+  return static_cast<uint32_t>(frames);
+}
+
 SoundHandle sound_load_sample(const char* path) {
   const SoundHandle handle = _take_record();
   LOG_INFO("Loading sound from file %s", path);
   WavData* wav = wav_load(path);
 
+  // What OpenAL would refuse is refused here, where the error can name the file.
+  const uint32_t rate = wav->sample_rate;
+  const uint32_t data_size = wav->size;
+  const uint32_t frame_bytes = wav->channels * ((wav->bits_per_sample + 7) / 8);
+  const bool whole_frames = frame_bytes == 0 || data_size % frame_bytes == 0;
+
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   const bool created = alGetError() == AL_NO_ERROR;
   const ALenum format = _sound_format(wav);
-  if (created && format != 0) {
-    alBufferData(buffer, format, wav->data, static_cast<ALsizei>(wav->size),
-                 static_cast<ALsizei>(wav->sample_rate));
+  const bool playable = _rate_playable(rate) && whole_frames && data_size <= INT_MAX;
+  ALenum upload_error = AL_NO_ERROR;
+  if (created && format != 0 && playable) {
+    alBufferData(buffer, format, wav->data, static_cast<ALsizei>(data_size),
+                 static_cast<ALsizei>(rate));
+    upload_error = alGetError();
   }
   wav_free(wav);
   if (!created) LOG_ERROR("Unable to create sound buffer");
-  if (format == 0) {
-    alDeleteBuffers(1, &buffer);
-    LOG_ERROR("Bad sound format");
+  if (format == 0 || !playable || upload_error != AL_NO_ERROR) alDeleteBuffers(1, &buffer);
+  if (format == 0) LOG_ERROR("Bad sound format");
+  if (!_rate_playable(rate)) LOG_ERROR("Unsupported sample rate %u in sound file %s", rate, path);
+  if (!playable) {
+    LOG_ERROR("Sound data of %u bytes in %s is not a whole number of %u-byte frames", data_size,
+              path, frame_bytes);
+  }
+  if (upload_error != AL_NO_ERROR) {
+    LOG_ERROR("Unable to upload sound %s (OpenAL error 0x%x)", path,
+              static_cast<unsigned>(upload_error));
   }
 
   SoundSlot& slot = g_sound.sounds[handle];
@@ -278,8 +313,12 @@ SoundHandle sound_load_stream(const char* path) {
 
   char* file_path = path_to_resource(path);
   int channels = 0;
-  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, nullptr);
+  const char* reason = nullptr;
+  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &reason);
   mem_free(file_path);
+  if (!decoder && reason == kUnplayableRate) {
+    LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", g_refused_rate, path);
+  }
   if (!decoder && channels != 0) {
     LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", channels, path);
   }
@@ -298,6 +337,12 @@ SoundHandle sound_load_stream(const char* path) {
   for (ALuint buffer : slot.buffers) {
     _decode_piece(&slot);
     _upload_piece(&slot, buffer);
+  }
+  // Checked at once, so an upload OpenAL refuses is blamed on this file, not on a later step.
+  const ALenum upload_error = alGetError();
+  if (upload_error != AL_NO_ERROR) {
+    LOG_ERROR("Unable to upload sound stream %s (OpenAL error 0x%x)", path,
+              static_cast<unsigned>(upload_error));
   }
 
   slot.stream = true;

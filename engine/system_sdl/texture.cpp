@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -32,6 +33,14 @@ struct TexturePool {
 };
 TexturePool pool;
 
+// A few hundred kilobytes of PNG can stand for gigabytes of pixels. Images are measured from
+// their header and refused before decoding beyond these: the longest side a texture may have
+// (the GL's own limit once a window is open, if lower) and a budget of pixels in all.
+constexpr uint32_t kMaxTextureSide = 16384;
+constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
+uint32_t g_max_side = kMaxTextureSide;
+char g_size_reason[128];
+
 }  // namespace
 
 namespace system_sdl_internal {
@@ -39,6 +48,13 @@ namespace system_sdl_internal {
 void _tex_pool_reset() {
   pool.texture_count = 0;
   for (TextureSlot& slot : pool.textures) slot.used = false;
+  // The window's GL context is current here.
+  GLint gl_max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
+  g_max_side = kMaxTextureSide;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_max_side) {
+    g_max_side = static_cast<uint32_t>(gl_max);
+  }
 }
 
 uint32_t _tex_load_count() { return pool.texture_count; }
@@ -57,9 +73,40 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     return nullptr;
   }
   int components = 0;
+  int w = 0, h = 0;
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (static_cast<uint32_t>(w) > g_max_side || static_cast<uint32_t>(h) > g_max_side ||
+        pixels > kMaxTexturePixels) {
+      std::snprintf(g_size_reason, sizeof g_size_reason,
+                    "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
+                    h, g_max_side, static_cast<unsigned long long>(kMaxTexturePixels));
+      if (reason) *reason = g_size_reason;
+      return nullptr;
+    }
+  }
+  // This stb_image turns a 16-bit PNM into four channels with its 8-bit converter and reads
+  // past the end of its own buffer: such images are refused before decoding.
+  const bool pnm = size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+  if (pnm && stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
+    if (reason) *reason = "16-bit PNM images are not supported";
+    return nullptr;
+  }
+  // stb_image keeps its last reason for good, and some of its failures set none (or an empty
+  // one): a reason from an earlier image must not be given for this one.
+  stbi__g_failure_reason = nullptr;
   stbi_uc* pixels =
       stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
-  if (!pixels && reason) *reason = stbi_failure_reason();
+  if (!pixels && reason) {
+    const char* said = stbi_failure_reason();
+    *reason = said && *said ? said : "undecodable image";
+  }
+  // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
+  if (pixels && (*width < 1 || *height < 1)) {
+    stbi_image_free(pixels);
+    if (reason) *reason = "image without pixels";
+    return nullptr;
+  }
   return pixels;
 }
 

@@ -82,6 +82,13 @@ void _time_update(uint32_t t);
 // SDL button number to MouseButton: 1 left, 2 middle, 3 right, anything else MBTN_OTHER.
 uint32_t _sdl_to_quarn_mbtn(uint8_t button);
 
+// Batcher: the stable sort on the texture handle that video_present applies to each layer
+// (rects and scratch hold `count` records; the result is back in rects), and the four corners
+// p0..p3 of a rectangle as submitted, turned about its centre unless its rotation is 0 and
+// `always_rotate` is false.
+void _sort_rects_by_texture(TexturedRect* rects, TexturedRect* scratch, uint32_t count);
+void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]);
+
 // Drawing statistics, prepared by video_init_ex and released by video_close.
 void _stats_prepare();
 void _stats_release();

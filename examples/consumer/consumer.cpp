@@ -1,10 +1,13 @@
 // consumer — a program built against the installed quarn engine: it opens a window, draws the
 // default GUI style's picture and text in its font, and plays a short tone it writes itself.
 //
-//   consumer [--frames N]      (Escape or closing the window quits; N frames stop it by itself)
+//   consumer [--frames N] [--screenshot FILE.ppm]
 //
+// Escape or closing the window quits; with --frames it stops by itself after N frames, and
+// --screenshot then saves the last frame as a binary PPM.
 // The style comes from the folder the installed package names in QUARN_GUI_STYLE_DIR, so the
 // program runs from any folder. It writes "consumer.log" and "consumer_tone.wav" where it runs.
+#include <GL/gl.h>
 #include <quarn/font.h>
 #include <quarn/gui.h>
 #include <quarn/system_sdl.h>
@@ -61,12 +64,27 @@ bool write_tone(const char* path) {
   return std::fclose(f) == 0;
 }
 
+// The last presented frame: software GL copies the back buffer on a swap, so it still holds it.
+bool save_ppm(const char* path, int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (int y = height - 1; y >= 0; --y) std::fwrite(&rgb[static_cast<size_t>(y) * width * 3], 1, width * 3, f);
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int quarn_main(int argc, char** argv) {
   uint32_t frames = 0;
+  const char* screenshot = nullptr;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
   }
 
   log_init("consumer.log", LOG_LEVEL_INFO);
@@ -90,6 +108,7 @@ int quarn_main(int argc, char** argv) {
     if (frames != 0 && frame >= frames) break;
   }
 
+  if (screenshot && !save_ppm(screenshot, 320, 200)) LOG_WARNING("Could not save %s", screenshot);
   sound_free(tone);
   gui_close();
   font_free(style.font);

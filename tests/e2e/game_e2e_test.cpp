@@ -234,6 +234,7 @@ class TimedChecks {
     return false;
   }
   const std::string& unjudged() const { return unjudged_; }
+  double waited_ms(double from, double to) const { return watch_.waited_ms(from, to); }
 
  private:
   StallWatch watch_;
@@ -254,6 +255,26 @@ std::vector<std::pair<size_t, size_t>> gaps_of_the_game(
     if (checks->steady(t - 1.5, t + len / 44100.0 + 0.5, 100, what)) left.push_back({at, len});
   }
   return left;
+}
+
+// After Escape was pressed at `down_t` and released `hold` seconds later: the game's exit
+// status (-1 if it did not end). The game reads the keyboard once a frame: when the machine kept
+// it from running through the whole hold, it never saw the key down, and the press is given
+// again (up to four times). A game that had the time and still runs has failed to quit.
+int exit_after_escape(GameRun& game, TimedChecks* timed, double down_t, double hold) {
+  for (int attempt = 1;; ++attempt) {
+    const double up_t = now_seconds();
+    for (double deadline = up_t + 3; game.running() && now_seconds() < deadline;) {
+      sleep_seconds(0.01);
+    }
+    if (!game.running() || attempt == 5) return game.wait_exit(10);
+    // Frames come every 16 ms: a game that waited for a CPU less than half the hold ran many.
+    if (timed->waited_ms(down_t, up_t) <= hold * 500) return game.wait_exit(1);
+    down_t = now_seconds();
+    game.key("Escape", true);
+    sleep_seconds(hold);
+    game.key("Escape", false);
+  }
 }
 
 }  // namespace
@@ -382,11 +403,12 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   }
 
   // Holding Escape does not quit; releasing it does, with status 0.
+  const double escape_t = now_seconds();
   game.key("Escape", true);
   sleep_seconds(0.3);
   EXPECT_TRUE(game.running());
   game.key("Escape", false);
-  EXPECT_EQ(game.wait_exit(10), 0);
+  EXPECT_EQ(exit_after_escape(game, &timed, escape_t, 0.3), 0);
   EXPECT_EQ(read_lines(game.log_path()), kOrderlyLog);
 
   // The music plays from start-up to shutdown without a gap.
@@ -431,10 +453,11 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
   const double window_t = now_seconds();
   sleep_seconds(music_seconds + 4.0);
+  const double escape_t = now_seconds();
   game.key("Escape", true);
   sleep_seconds(0.1);
   game.key("Escape", false);
-  ASSERT_EQ(game.wait_exit(10), 0);
+  ASSERT_EQ(exit_after_escape(game, &timed, escape_t, 0.1), 0);
 
   std::vector<int16_t> out = load_pcm_mono(game.wav_path());
   size_t start = first_sound(out);

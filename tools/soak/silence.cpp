@@ -168,14 +168,17 @@ int main(int argc, char** argv) {
       }
     }
     const bool stalled = waited >= kStarvedMs;
-    if (!stalled) ++unexplained;
-    std::printf("silence of %.1f ms at %.2f s; the game waited %.0f ms for a CPU around it%s\n",
-                length, start / 1000.0, waited, stalled ? " (starved by the machine)" : "");
+    if (stalled) continue;
+    ++unexplained;
+    std::printf("silence of %.1f ms at %.2f s; the game and the X server waited %.0f ms for a CPU "
+                "around it\n",
+                length, start / 1000.0, waited);
   }
   double total_wait = 0;
   for (const Span& s : stalls) total_wait += s.waited_ms;
-  std::printf("stretches in which the machine starved the game: %zu (%.1f s waited in all); "
-              "silences longer than the track's own: %zu, %d of them not explained by that\n",
+  std::printf("stretches in which the machine starved the game or the X server: %zu (%.1f s "
+              "waited in all); silences longer than the track's own: %zu, %d of them not "
+              "explained by that\n",
               stalls.size(), total_wait / 1000.0, played.long_runs.size(), unexplained);
   return unexplained == 0 ? 0 : 1;
 }

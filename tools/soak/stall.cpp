@@ -1,17 +1,18 @@
-// Watches how much of the time a process got to run: every 20 ms it reads the kernel's
-// scheduler record of the process's main thread (/proc/PID/schedstat: time run, time spent
-// runnable but waiting for a CPU) and prints each stretch in which the process waited for a CPU
-// for more than half of the time, or in which this watcher itself woke more than 100 ms late,
-// as "START_MS LENGTH_MS WAITED_MS" on the monotonic clock counted from its own start. Ends when
-// the process does. The soak uses these to tell a machine that starved the game from a game
-// that fell behind on its own.
+// Watches how much of the time processes got to run: every 20 ms it reads the kernel's
+// scheduler record of each process's main thread (/proc/PID/schedstat: time run, time spent
+// runnable but waiting for a CPU) and prints each stretch in which they waited for a CPU (all
+// summed) for more than half of the time, or in which this watcher itself woke more than 100 ms
+// late, as "START_MS LENGTH_MS WAITED_MS" on the monotonic clock counted from its own start.
+// Ends when the first process does. The soak passes the game and the X server it draws through:
+// a game blocked on a starved server is as stuck as a starved game.
 //
-//   stall PID
+//   stall PID [PID...]
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,22 +35,41 @@ bool _waited_ns(const std::string& path, double* waited) {
 
 }  // namespace
 
+// The first process's wait plus the others' (a process that is gone counts as 0 more).
+bool _total_waited_ns(const std::vector<std::string>& paths, std::vector<double>* last,
+                      double* total) {
+  bool first_alive = true;
+  *total = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    double waited = 0;
+    if (_waited_ns(paths[i], &waited)) {
+      (*last)[i] = waited;
+    } else if (i == 0) {
+      first_alive = false;
+    }
+    *total += (*last)[i];
+  }
+  return first_alive;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s PID\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PID [PID...]\n", argv[0]);
     return 2;
   }
-  const std::string path = std::string("/proc/") + argv[1] + "/schedstat";
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) paths.push_back(std::string("/proc/") + argv[i] + "/schedstat");
+  std::vector<double> last(paths.size(), 0.0);
   const double start = _now_ms();
   double before = start, waited_before = 0;
-  if (!_waited_ns(path, &waited_before)) return 1;
+  if (!_total_waited_ns(paths, &last, &waited_before)) return 1;
   double stretch_start = -1, stretch_waited = 0, stretch_end = 0;
   const timespec period = {0, 20 * 1000 * 1000};
   for (;;) {
     nanosleep(&period, nullptr);
     const double after = _now_ms();
     double waited = 0;
-    const bool alive = _waited_ns(path, &waited);
+    const bool alive = _total_waited_ns(paths, &last, &waited);
     const double wait_ms = alive ? (waited - waited_before) / 1e6 : 0.0;
     const bool starved = alive && (wait_ms > (after - before) / 2 || after - before > 110.0);
     if (starved) {

@@ -3,6 +3,7 @@
 // and a frame limiter that polls the clock until the period is over.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -73,15 +74,34 @@ int _on_display_lost(Display*) {
 // SDL's own protocol error handler: it passes over the errors of optional extensions and ends
 // the process on any other, through Xlib's default handler, without a word in the log.
 XErrorHandler g_sdl_error_handler = nullptr;
+// The game's X windows (SDL's drawing window and the managed window around it), once open.
+XID g_windows[2];
 
 // SDL draws through a second connection: when the window is killed from outside, that one
-// learns of it as requests on a window that no longer exists.
+// learns of it as requests on a window that no longer exists (core errors, or GLX's own
+// errors on the drawable when buffers are swapped).
 int _on_x_error(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+  const bool ours = error->resourceid != 0 &&
+                    (error->resourceid == g_windows[0] || error->resourceid == g_windows[1]);
+  if (ours || error->error_code == BadWindow || error->error_code == BadDrawable) {
     g_platform.display_lost = true;
     LOG_ERROR("The window was destroyed from outside");
   }
-  return g_sdl_error_handler ? g_sdl_error_handler(display, error) : 0;
+  // SDL's handler ends the process on most errors: the exit must not talk to X meanwhile.
+  g_platform.display_lost = true;
+  const int result = g_sdl_error_handler ? g_sdl_error_handler(display, error) : 0;
+  g_platform.display_lost = false;
+  return result;
+}
+
+void _note_windows() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  g_windows[0] = g_windows[1] = 0;
+  if (SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11) {
+    g_windows[0] = info.info.x11.window;
+    g_windows[1] = info.info.x11.wmwindow;
+  }
 }
 
 void _start_sdl() {
@@ -119,6 +139,7 @@ void _platform_window_opened() {
   // Installed after SDL's own (set while it opened the display), which would end the process
   // without a word.
   XSetIOErrorHandler(_on_display_lost);
+  _note_windows();
   g_sdl_error_handler = XSetErrorHandler(_on_x_error);
   _take_hangup();
 }

@@ -1,0 +1,28 @@
+// libFuzzer harness for the texture decoder: image bytes of any format stb_image knows, the
+// size checks made from the header, then RGBA pixels. An accepted image must be within the
+// limits and fully readable; a refused one must come with a reason.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/system_sdl.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int width = 0, height = 0;
+  const char* reason = nullptr;
+  uint8_t* pixels = tex_decode(data, size, &width, &height, &reason);
+  if (pixels) {
+    if (width < 1 || height < 1 || width > 16384 || height > 16384 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > 4096u * 4096u) {
+      std::abort();
+    }
+    volatile uint8_t mix = 0;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    for (size_t i = 0; i < bytes; i += 61) mix = mix ^ pixels[i];
+    mix = mix ^ pixels[bytes - 1];
+    tex_decode_free(pixels);
+  } else if (!reason || std::strlen(reason) == 0) {
+    std::abort();
+  }
+  return 0;
+}

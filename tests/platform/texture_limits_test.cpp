@@ -1,0 +1,142 @@
+// Images too large to be textures: a few hundred kilobytes of PNG can stand for gigabytes of
+// pixels. Their size is read from the header and they are refused before anything is decoded.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+#include "png_fixtures.h"
+#include "support/support.h"
+
+using namespace testing_support;
+using platform_test::grey_png;
+
+namespace {
+
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Peak resident memory of this process so far, in megabytes.
+double peak_rss_mb() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Without a window the decoder knows no GL limit: 16384 a side, 4096 x 4096 pixels in all.
+TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
+  struct Case {
+    uint32_t width, height;
+    bool refused;
+  };
+  const Case cases[] = {
+      {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
+      {8192, 4096, true},    // twice the pixel budget
+      {32768, 1, true},      // one side too long for any texture
+      {4096, 4096, false},   // exactly the budget
+      {16384, 1, false},     // exactly the longest side
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+    SCOPED_TRACE(what);
+    const std::string png = grey_png(c.width, c.height);
+    const double cpu_before = cpu_seconds();
+    const double rss_before = peak_rss_mb();
+    int width = 0, height = 0;
+    const char* reason = nullptr;
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &width,
+                                 &height, &reason);
+    const double cpu = cpu_seconds() - cpu_before;
+    const double rss_growth = peak_rss_mb() - rss_before;
+    if (c.refused) {
+      EXPECT_EQ(pixels, nullptr);
+      ASSERT_NE(reason, nullptr);
+      EXPECT_NE(std::string(reason).find("image of " + what + " pixels is too large"),
+                std::string::npos)
+          << reason;
+      // Nothing was decoded: no time spent and no memory taken (CPU time, not wall time).
+      EXPECT_LT(cpu, 0.1);
+      EXPECT_LT(rss_growth, 16.0);
+    } else {
+      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      EXPECT_EQ(width, static_cast<int>(c.width));
+      EXPECT_EQ(height, static_cast<int>(c.height));
+      tex_decode_free(pixels);
+    }
+  }
+}
+
+// This stb_image reads past the end of its own buffer when it turns a 16-bit PNM into RGBA: such
+// files are refused before decoding. 8-bit ones still load.
+TEST(TextureLimits, SixteenBitPnmIsRefused) {
+  ScratchDir dir;
+  struct Case {
+    const char* command;
+    const char* file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm", "rgb16.ppm", true},
+      {"convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm", "grey16.pgm", true},
+      {"convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm", "rgb8.ppm", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(std::system(c.command), 0);
+    const std::string bytes = read_file(c.file);
+    int width = 0, height = 0;
+    const char* reason = nullptr;
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                 &width, &height, &reason);
+    if (c.refused) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_STREQ(reason, "16-bit PNM images are not supported");
+    } else {
+      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      EXPECT_EQ(width, 4);
+      EXPECT_EQ(pixels[0], 255);  // red
+      EXPECT_EQ(pixels[3], 255);  // opaque
+    }
+    tex_decode_free(pixels);
+  }
+}
+
+// In the game the refusal is a fatal error that names the file and the size, reached in well
+// under a second of CPU time with little memory.
+TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
+  ScratchDir dir;
+  write_file("bomb.png", grey_png(16384, 16384));
+  rusage before;
+  getrusage(RUSAGE_CHILDREN, &before);
+  const FatalOutcome outcome = expect_fatal(
+      [] {
+        video_init(64, 64, "texture limits test");
+        // The CPU time from here on, said on the way out.
+        static double mark = cpu_seconds();
+        std::atexit([] { std::printf("load cpu %.3f\n", cpu_seconds() - mark); });
+        tex_load("bomb.png");
+      },
+      "Unable to decode image bomb.png: image of 16384 x 16384 pixels is too large (at most 16384 "
+      "a side and 16777216 in all)");
+  rusage after;
+  getrusage(RUSAGE_CHILDREN, &after);
+  double load_cpu = 99;
+  ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf", &load_cpu), 1)
+      << outcome.child.out;
+  EXPECT_LT(load_cpu, 1.0);
+  // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
+  EXPECT_LT(after.ru_maxrss / 1024.0, 400.0);
+  const auto& log = outcome.log;
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Sound files that parse but that OpenAL cannot play: refused where they are loaded, so the
+// error comes right after the line that names the file, not at some later sound.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
+#include "sound_fixtures.h"
+#include "support/al_capture.h"
+#include "support/support.h"
+
+using namespace testing_support;
+
+// stb_vorbis's own, for closing what the memory core opened.
+extern "C" void stb_vorbis_close(stb_vorbis* f);
+
+namespace {
+
+void put16(std::string* out, uint32_t v) {
+  for (int i = 0; i < 2; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+void put32(std::string* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// A canonical 44-byte-header PCM WAV with `data_size` bytes of quiet samples.
+std::string wav_file(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_size) {
+  std::string w = "RIFF";
+  put32(&w, 36 + data_size);
+  w += "WAVEfmt ";
+  put32(&w, 16);
+  put16(&w, 1);
+  put16(&w, channels);
+  put32(&w, rate);
+  put32(&w, rate * channels * (bits / 8));
+  put16(&w, channels * (bits / 8));
+  put16(&w, bits);
+  w += "data";
+  put32(&w, data_size);
+  w += std::string(data_size, '\0');
+  return w;
+}
+
+// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, initial value 0.
+uint32_t ogg_crc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= static_cast<uint32_t>(byte) << 24;
+    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The Ogg Vorbis file with its sample rate replaced (the identification header is the first
+// packet of the first page; the page checksum is made again).
+std::string with_ogg_rate(std::string ogg, uint32_t rate) {
+  const size_t segments = static_cast<unsigned char>(ogg[26]);
+  size_t page_size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) page_size += static_cast<unsigned char>(ogg[27 + i]);
+  const size_t packet = 27 + segments;  // 0x01 "vorbis", version (4), channels (1), rate (4)
+  for (int i = 0; i < 4; ++i) ogg[packet + 12 + i] = static_cast<char>(rate >> (8 * i));
+  for (int i = 0; i < 4; ++i) ogg[22 + i] = 0;
+  const uint32_t crc = ogg_crc(ogg.substr(0, page_size));
+  for (int i = 0; i < 4; ++i) ogg[22 + i] = static_cast<char>(crc >> (8 * i));
+  return ogg;
+}
+
+TEST(SoundUnplayable, BadBeatIsBlamedRightAfterItsOwnLoadingLine) {
+  al_null_output();
+  struct Case {
+    const char* what;
+    std::string beat;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"16-bit data of odd length", wav_file(1, 44100, 16, 1001),
+       "Sound data of 1001 bytes in beat.wav is not a whole number of 2-byte frames"},
+      {"rate 0", wav_file(1, 0, 16, 1000), "Unsupported sample rate 0 in sound file beat.wav"},
+      {"rate 0xFFFFFFFF", wav_file(2, 0xFFFFFFFFu, 8, 1000),
+       "Unsupported sample rate 4294967295 in sound file beat.wav"},
+      {"rate 2^31", wav_file(1, 0x80000000u, 8, 1000),
+       "Unsupported sample rate 2147483648 in sound file beat.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    write_file("beat.wav", c.beat);
+    write_file("death.wav", wav_file(1, 22050, 16, 2000));
+    const FatalOutcome o = expect_fatal(
+        [] {
+          sound_init();
+          sound_load_sample("beat.wav");
+          sound_load_sample("death.wav");
+        },
+        c.error);
+    ASSERT_GE(o.log.size(), 3u);
+    EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound from file beat.wav");
+  }
+}
+
+// Rates at the edges of what OpenAL takes still load and play.
+TEST(SoundUnplayable, EdgeRatesLoad) {
+  al_null_output();
+  ScratchDir dir;
+  write_file("slow.wav", wav_file(1, 1, 16, 4));
+  write_file("fast.wav", wav_file(2, 0x7FFFFFFFu, 16, 8));
+  const ChildResult r = run_in_child([] {
+    log_init("edge.log", LOG_LEVEL_INFO);
+    sound_init();
+    const SoundHandle slow = sound_load_sample("slow.wav");
+    const SoundHandle fast = sound_load_sample("fast.wav");
+    sound_free(slow);
+    sound_free(fast);
+    sound_close();
+    log_close();
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
+  al_null_output();
+  ScratchDir dir;
+  ASSERT_TRUE(make_ogg("good.ogg", "-r 44100 -b 16 -c 2", "synth 0.3 sine 440 vol 0.3"));
+  const std::string good = read_file("good.ogg");
+  struct Case {
+    uint32_t rate;
+    std::string error;  // empty: it loads
+  };
+  const Case cases[] = {
+      {0x80000000u, "Unsupported sample rate 2147483648 in ogg vorbis file music.ogg"},
+      {0xFFFFFFFFu, "Unsupported sample rate 4294967295 in ogg vorbis file music.ogg"},
+      {96000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    write_file("music.ogg", with_ogg_rate(good, c.rate));
+    // The memory core gives the same verdict.
+    const std::string bytes = read_file("music.ogg");
+    int channels = 0;
+    const char* reason = nullptr;
+    stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                bytes.size(), &channels, &reason);
+    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << (reason ? reason : "");
+    if (decoder) stb_vorbis_close(decoder);
+    if (c.error.empty()) {
+      const ChildResult r = run_in_child([] {
+        log_init("music.log", LOG_LEVEL_INFO);
+        sound_init();
+        const SoundHandle h = sound_load_stream("music.ogg");
+        sound_play(h);
+        sound_update();
+        sound_free(h);
+        sound_close();
+        log_close();
+      });
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    const FatalOutcome o = expect_fatal(
+        [] {
+          sound_init();
+          const SoundHandle h = sound_load_stream("music.ogg");
+          sound_play(h);
+          sound_update();
+        },
+        c.error);
+    ASSERT_GE(o.log.size(), 3u);
+    EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound stream music.ogg");
+  }
+}
+
+}  // namespace
