@@ -188,7 +188,8 @@ GuiDesc gui_default_style(const char* prefix) {
 }
 
 bool gui_validate_desc(const GuiDesc* desc) {
-  if (desc->background_layer > 15 || desc->highlight_layer > 15 || desc->text_layer > 15) {
+  if (desc->background_layer >= VIDEO_LAYERS || desc->highlight_layer >= VIDEO_LAYERS ||
+      desc->text_layer >= VIDEO_LAYERS) {
     return false;
   }
   if (!(desc->background_layer < desc->highlight_layer &&

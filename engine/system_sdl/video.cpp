@@ -150,7 +150,7 @@ bool system_update() {
 
 float time_ms() { return frame_clock.t_ms; }
 
-float time_delta() { return 16.0f; }
+float time_delta() { return static_cast<float>(FRAME_PERIOD_MS); }
 
 uint32_t time_fps() { return frame_clock.fps; }
 
