@@ -166,19 +166,35 @@ TexHandle tex_load(const char* path) {
   return free_slot;
 }
 
+namespace {
+
+// A handle that does not name a loaded texture is ignored with a warning, as the sound pool
+// does, rather than allowed to wrap a reference count or read a stale slot.
+TextureSlot* _loaded_slot(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !pool.textures[handle].used) {
+    LOG_WARNING("Invalid texture handle %u", handle);
+    return nullptr;
+  }
+  return &pool.textures[handle];
+}
+
+}  // namespace
+
 void tex_free(TexHandle handle) {
-  TextureSlot& slot = pool.textures[handle];
-  slot.refs -= 1;
-  if (slot.refs == 0) {
-    GLuint gl_id = slot.gl_id;
+  TextureSlot* slot = _loaded_slot(handle);
+  if (!slot) return;
+  slot->refs -= 1;
+  if (slot->refs == 0) {
+    GLuint gl_id = slot->gl_id;
     glDeleteTextures(1, &gl_id);
-    mem_free(slot.file);
-    slot.file = nullptr;
-    slot.used = false;
+    mem_free(slot->file);
+    slot->file = nullptr;
+    slot->used = false;
   }
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  *width = pool.textures[handle].width;
-  *height = pool.textures[handle].height;
+  const TextureSlot* slot = _loaded_slot(handle);
+  *width = slot ? slot->width : 0;
+  *height = slot ? slot->height : 0;
 }

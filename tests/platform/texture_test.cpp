@@ -94,6 +94,32 @@ TEST_F(TextureTest, SharedByPathCountedAndSlotsReused) {
   log_init("texture_end.log", LOG_LEVEL_INFO);
 }
 
+// A handle out of range or of a free slot is ignored with a warning: a second free does not wrap
+// the count of a slot loaded again later, and the size of nothing is 0 x 0.
+TEST_F(TextureTest, HandlesThatNameNoTextureAreIgnored) {
+  make_solid_png("a.png", 4, 4, 0xFF0000FF);
+  const TexHandle a = tex_load("a.png");
+  tex_free(a);
+  tex_free(a);
+  tex_free(TEX_POOL_SIZE);
+  uint32_t w = 9, h = 9;
+  tex_size(a, &w, &h);
+  EXPECT_EQ(w + h, 0u);
+  const TexHandle again = tex_load("a.png");
+  EXPECT_EQ(again, a);
+  tex_size(again, &w, &h);
+  EXPECT_EQ(w, 4u);
+  tex_free(again);
+  log_close();
+  std::vector<std::string> warnings;
+  for (const std::string& line : testing_support::read_lines("texture.log")) {
+    if (line.rfind("WARNING: ", 0) == 0) warnings.push_back(line);
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING: Invalid texture handle 0",
+                                                "WARNING: Invalid texture handle 64",
+                                                "WARNING: Invalid texture handle 0"}));
+}
+
 TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
   make_solid_png("wide.png", 64, 1, 0xFF336699);
   make_solid_png("dot.png", 1, 1, 0xFF00FF00);
