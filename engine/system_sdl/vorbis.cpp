@@ -5,5 +5,11 @@
 #pragma GCC diagnostic ignored "-Wextra"
 #pragma GCC diagnostic ignored "-Wshadow"
 #pragma GCC diagnostic ignored "-Wpedantic"
+// The decoder's setup allocations are zero-filled: when one fails part-way through a list (a
+// comment count a bad file makes huge), its clean-up frees every entry of that list, and the
+// entries it never reached must be null rather than whatever the heap held.
+#include <stdlib.h>
+#define malloc(size) calloc(1, (size))
 #include <stb_vorbis.h>
+#undef malloc
 #pragma GCC diagnostic pop
