@@ -39,6 +39,9 @@ void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same end for an error line already sent with log_send: closes the log, exits with 1.
 [[noreturn]] void log_fatal_exit();
+// True once a fatal error has begun ending the process. Exit hooks that release the window and
+// the audio device act only then; an ordinary exit leaves them to their owners.
+bool log_ending_fatally();
 
 // ---- Geometry types ---------------------------------------------------------------------------
 

@@ -182,7 +182,7 @@ void _close_device() {
 // A fatal error ends the process with the device open: it is closed on the way out, so the
 // output is finished properly and the audio library has nothing left to complain about.
 void _close_device_at_exit() {
-  if (g_sound.owner == getpid()) _close_device();
+  if (log_ending_fatally() && g_sound.owner == getpid()) _close_device();
 }
 
 }  // namespace

@@ -108,7 +108,14 @@ void LOG_ERROR(const char* format, ...) {
   log_fatal_exit();
 }
 
+namespace {
+bool g_ending_fatally = false;
+}
+
+bool log_ending_fatally() { return g_ending_fatally; }
+
 void log_fatal_exit() {
+  g_ending_fatally = true;
   log_close();
   std::exit(1);
 }

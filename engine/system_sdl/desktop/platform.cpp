@@ -38,6 +38,7 @@ volatile sig_atomic_t g_hangup = 0;
 // A fatal error ends the process with the window open: SDL is shut down so that the screen,
 // the terminal and the X server are left as they were found.
 void _shut_down_at_exit() {
+  if (!log_ending_fatally()) return;
   if (!g_platform.sdl_up || g_platform.owner != getpid() || g_platform.display_lost) return;
   g_platform.sdl_up = false;
   SDL_Quit();
