@@ -5,10 +5,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <stb_image.h>
+
 #include "engine/system_sdl.h"
+
+namespace {
+// A few header bytes can describe an image of millions of pixels that the decoder accepts; under
+// the sanitizers one such input takes minutes and stalls the search. Images within the limits
+// but above this size are left out here (the size limits themselves are tested with real large
+// files); those above the limits still go through, as they are refused before decoding.
+constexpr uint64_t kMaxFuzzedPixels = 512 * 512;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0;
+  int channels = 0;
+  if (size <= 0x7fffffff &&
+      stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (pixels > kMaxFuzzedPixels && width <= 16384 && height <= 16384 && pixels <= 4096u * 4096u) {
+      return 0;
+    }
+  }
+  width = height = 0;
   const char* reason = nullptr;
   uint8_t* pixels = tex_decode(data, size, &width, &height, &reason);
   if (pixels) {
