@@ -92,6 +92,12 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     if (reason) *reason = "16-bit PNM images are not supported";
     return nullptr;
   }
+  // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
+  // truncated HDR file hangs the decoder: such images are refused before decoding.
+  if (stbi_is_hdr_from_memory(bytes, static_cast<int>(size))) {
+    if (reason) *reason = "HDR images are not supported";
+    return nullptr;
+  }
   // stb_image keeps its last reason for good, and some of its failures set none (or an empty
   // one): a reason from an earlier image must not be given for this one.
   stbi__g_failure_reason = nullptr;

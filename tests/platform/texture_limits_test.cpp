@@ -109,6 +109,21 @@ TEST(TextureLimits, SixteenBitPnmIsRefused) {
   }
 }
 
+// This stb_image's run-length HDR decoder never advances on a zero count, so a truncated HDR file
+// hung the decoder for good: HDR files are refused before decoding.
+TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
+  const std::string hdr = std::string(
+      "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16 +X 16\n"
+      "\x02\x02\x00\x10", 51);
+  int width = 0, height = 0;
+  const char* reason = nullptr;
+  uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(hdr.data()), hdr.size(), &width,
+                               &height, &reason);
+  EXPECT_EQ(pixels, nullptr);
+  EXPECT_STREQ(reason, "HDR images are not supported");
+  tex_decode_free(pixels);
+}
+
 // In the game the refusal is a fatal error that names the file and the size, reached in well
 // under a second of CPU time with little memory.
 TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
