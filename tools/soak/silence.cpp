@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kQuiet = 8;
 constexpr double kToleranceMs = 10.0;
+// Frames in one buffer of a music stream (the engine's SOUND_STREAM_BUFFER_VALUES, stereo).
+constexpr uint64_t kStreamBufferFrames = 8192 / 2;
 constexpr double kStallMarginMs = 1000.0;
 constexpr double kStarvedMs = 100.0;
 
@@ -140,9 +142,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "silence: the track is silent\n");
     return 2;
   }
-  // Looped, the track's trailing silence runs straight into its leading one.
+  // Looped, the track's trailing silence runs straight into its leading one, with the silence
+  // that fills the stream's last, partial buffer in between (the loop padding).
+  const uint64_t buffer_frames = kStreamBufferFrames;
+  const uint64_t padding = (buffer_frames - music.frames % buffer_frames) % buffer_frames;
   uint64_t music_longest = music.longest;
-  if (music.current + music.leading > music_longest) music_longest = music.current + music.leading;
+  if (music.current + padding + music.leading > music_longest) {
+    music_longest = music.current + padding + music.leading;
+  }
   const auto allowed_frames = static_cast<uint64_t>(music_longest + kToleranceMs * rate / 1000.0);
   const Runs played = _scan(capture, channels, allowed_frames);
   if (played.first_sound == UINT64_MAX) {
