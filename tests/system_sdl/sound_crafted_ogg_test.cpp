@@ -130,6 +130,47 @@ std::string comment_packet(uint32_t vendor_length, const std::string& vendor, ui
   return packet;
 }
 
+// Fields packed least significant bit first, as the setup header stores them.
+class BitWriter {
+ public:
+  void put(uint32_t value, int bits) {
+    for (int i = 0; i < bits; ++i) {
+      if (used_ % 8 == 0) bytes_.push_back(0);
+      if ((value >> i) & 1) bytes_.back() = static_cast<char>(bytes_.back() | (1 << (used_ % 8)));
+      ++used_;
+    }
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  int used_ = 0;
+};
+
+// A setup packet whose first codebook has `entries` entries of `dimensions` values each, all
+// codes 17 bits long (given as one run), and a lookup table of type 2 (one value per entry and
+// dimension) whose 1-bit values are missing. Nothing after that book is needed: the decoder
+// sizes the table before reading on.
+std::string setup_with_book(uint32_t entries, uint32_t dimensions) {
+  BitWriter bits;
+  bits.put(0, 8);          // one codebook
+  bits.put(0x564342, 24);  // its sync pattern
+  bits.put(dimensions, 16);
+  bits.put(entries, 24);
+  bits.put(1, 1);       // ordered lengths
+  bits.put(17 - 1, 5);  // starting at 17 bits
+  int run_bits = 0;
+  while ((entries >> run_bits) != 0) ++run_bits;
+  bits.put(entries, run_bits);  // all entries in one run
+  bits.put(2, 4);               // lookup type 2
+  bits.put(0, 32);              // minimum
+  bits.put(0x60100000, 32);     // delta 1.0
+  bits.put(0, 4);               // 1-bit values
+  bits.put(0, 1);               // not a sequence
+  bits.put(0, 32);
+  return std::string("\x05vorbis", 7) + bits.bytes();
+}
+
 struct OpenResult {
   bool opened;
   std::string reason;
@@ -212,6 +253,29 @@ TEST_F(CraftedOgg, CommentFieldsBeyondTheirPacketAreRefused) {
     ASSERT_GE(o.log.size(), 3u);
     EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound stream music.ogg");
   }
+}
+
+// A codebook of 65536 entries of 65535 dimensions: the decoder counts its table's values
+// (2^32 - 2^16) in an int, which overflows (under the sanitizers: a fatal runtime error; without
+// them the count wraps and an allocation from it fails).
+TEST_F(CraftedOgg, CodebookTooLargeForTheDecoderIsRefused) {
+  OggParts crafted = parts_;
+  crafted.headers[2] = setup_with_book(65536, 65535);
+  const std::string file = join_ogg(crafted);
+  write_file("music.ogg", file);
+  const ChildResult core = run_in_child([&file] {
+    const OpenResult r = open_memory(file);
+    if (r.opened) std::exit(2);
+    if (r.reason != "setup header tables too large") std::exit(3);
+  });
+  EXPECT_TRUE(core.exited) << "signal " << core.status << "\n" << core.err;
+  EXPECT_EQ(core.status, 0) << core.err;
+  expect_fatal(
+      [] {
+        sound_init();
+        sound_load_stream("music.ogg");
+      },
+      "Unable to open ogg vorbis file music.ogg");
 }
 
 // Comments that fill their packet exactly still load, also when the packet runs over several
