@@ -146,20 +146,6 @@ class Texture {
 
 class Font;
 
-// One drawing call as the façade handed it to the engine (see Video::recordDrawCalls).
-struct DrawCall {
-  enum Kind { RECT, LINE };
-  Kind kind;
-  unsigned layer;
-  TexHandle texture;   // RECT: the texture's handle (0 for a null texture)
-  bool has_source;     // RECT: false when the whole texture is drawn
-  RectF source;        // RECT: pixels of the texture
-  RectF dest;          // RECT: as passed; right and bottom 0 mean the source's size
-  float rotation;      // RECT
-  Vector2 start, end;  // LINE
-  Color color;         // RECT: the tint; LINE: the colour
-};
-
 // The window. Deleting it closes the window and the graphics library.
 class Video {
  public:
@@ -187,10 +173,6 @@ class Video {
   void drawRect(const Texture* texture, unsigned layer, const Vector2& point);
   void drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color);
   void present();
-
-  // While `calls` is set, every drawing call above is also appended to it; null stops that.
-  // Tests use it to see what a frame queued, exactly as the engine was asked.
-  static void recordDrawCalls(std::vector<DrawCall>* calls);
 
   // Text and GUI services (facade/zel_services.cpp): a sprite centred on a point and scaled,
   // and bitmap fonts.

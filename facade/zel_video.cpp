@@ -5,27 +5,8 @@
 namespace zel {
 
 namespace {
-std::vector<DrawCall>* recorded_calls = nullptr;
-
 TexHandle _handle_of(const Texture* texture) { return texture ? texture->handle : 0; }
-
-void _record_rect(const Texture* texture, unsigned layer, const RectF* source, const RectF& dest,
-                  float rotation, const Color& tint) {
-  if (!recorded_calls) return;
-  DrawCall call{};
-  call.kind = DrawCall::RECT;
-  call.layer = layer;
-  call.texture = _handle_of(texture);
-  call.has_source = source != nullptr;
-  if (source) call.source = *source;
-  call.dest = dest;
-  call.rotation = rotation;
-  call.color = tint;
-  recorded_calls->push_back(call);
-}
 }  // namespace
-
-void Video::recordDrawCalls(std::vector<DrawCall>* calls) { recorded_calls = calls; }
 
 Texture::~Texture() { tex_free(handle); }
 
@@ -40,7 +21,6 @@ void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source
                      float rotation, const Color& tint) {
   ::RectF src = rectf(source.left, source.top, source.right, source.bottom);
   ::RectF dst = rectf(dest.left, dest.top, dest.right, dest.bottom);
-  _record_rect(texture, layer, &source, dest, rotation, tint);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
@@ -49,28 +29,17 @@ void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source
   // A destination of zero width and height takes the source's size.
   ::RectF src = rectf(source.left, source.top, source.right, source.bottom);
   ::RectF dst = rectf(point.x, point.y, 0.0f, 0.0f);
-  _record_rect(texture, layer, &source, RectF(point.x, point.y, 0.0f, 0.0f), rotation, tint);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
 void Video::drawRect(const Texture* texture, unsigned layer, const Vector2& point) {
   ::RectF dst = rectf(point.x, point.y, 0.0f, 0.0f);
-  _record_rect(texture, layer, nullptr, RectF(point.x, point.y, 0.0f, 0.0f), 0.0f, Color::white);
   video_draw_rect(_handle_of(texture), layer, nullptr, &dst, 0xFFFFFFFFu);
 }
 
 void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {
   ::Vector2 a = vec2(start.x, start.y);
   ::Vector2 b = vec2(end.x, end.y);
-  if (recorded_calls) {
-    DrawCall call{};
-    call.kind = DrawCall::LINE;
-    call.layer = layer;
-    call.start = start;
-    call.end = end;
-    call.color = color;
-    recorded_calls->push_back(call);
-  }
   video_draw_line(layer, &a, &b, color.value);
 }
 
