@@ -8,7 +8,7 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "sound_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/support.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "sound_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/machine_watch.h"
 #include "support/support.h"
@@ -162,7 +162,7 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
     close_sound();
     const AudioClip out = heard();
     if (c.frames_per_buffer == 4096) {
-      write_file(binary_dir() + "/tests/sound/stream_loop_capture.wav", read_file(capture_));
+      write_file(binary_dir() + "/tests/system_sdl/stream_loop_capture.wav", read_file(capture_));
     }
     // Two buffers of stereo last 186 ms: a longer stall of the frames lets the stream run dry.
     judge_unless_stalled([&] { expect_loops(out.mono(), c); }, watch.stalled(150, 90),

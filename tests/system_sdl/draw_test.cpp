@@ -286,7 +286,7 @@ TEST_F(DrawTest, ScreenshotOfATestScene) {
     video_draw_line(2, &a, &b, i % 2 ? kGreen : kRed);
   }
   video_present();
-  const std::string dir = testing_support::binary_dir() + "/tests/platform/";
+  const std::string dir = testing_support::binary_dir() + "/tests/system_sdl/";
   const Image frame = testing_support::read_frame();
   EXPECT_TRUE(testing_support::save_png(frame, dir + "platform_scene_frame.png"));
   EXPECT_TRUE(testing_support::screenshot_png(dir + "platform_scene_screen.png"));

@@ -11,7 +11,7 @@
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "sound_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/support.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "sound_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/support.h"
 
 using namespace testing_support;

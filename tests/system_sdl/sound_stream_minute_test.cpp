@@ -9,7 +9,7 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "sound_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/support.h"
 
@@ -73,7 +73,7 @@ TEST(SoundStreamMinute, PlaysSixtySecondsWithoutRunningDry) {
   const bool unbroken = worst > 0.98 && passes * period >= 60u * kCaptureRate - period;
   std::printf("%zu passes in place, worst correlation %.4f\n", passes, worst);
   if (!unbroken) {
-    write_file(binary_dir() + "/tests/sound/stream_minute_capture.wav", read_file(capture));
+    write_file(binary_dir() + "/tests/system_sdl/stream_minute_capture.wav", read_file(capture));
   }
   // The engine only promises to bridge gaps shorter than a buffer. When the machine itself
   // stalled this process for longer (OpenAL's mixer then catches up in one burst), a gap in
