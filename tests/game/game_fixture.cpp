@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/system_sdl.h"
 #include "support/al_capture.h"
 #include "support/pixels.h"
 
