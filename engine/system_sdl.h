@@ -120,6 +120,38 @@ void video_present();
 // Statistics of the latest video_present; valid from video_init_ex to video_close.
 const VideoStats* video_stats();
 
+// ---- Watching the draw calls ------------------------------------------------------------------
+// For tests and tools that need the exact calls rather than the picture (sub-pixel positions,
+// source rectangles, rotations, layers, order). The hook sees every video_draw_rect,
+// video_draw_rect_rotated and video_draw_line call with its arguments as passed, before the
+// call is queued; unset it costs one branch per call. It stays set across windows.
+//
+//   void keep(const VideoDrawCall* call, void* user) {
+//     static_cast<std::vector<VideoDrawCall>*>(user)->push_back(*call);
+//   }
+//   video_set_draw_hook(keep, &calls);   // ... draw ...
+//   video_set_draw_hook(nullptr, nullptr);
+
+enum VideoDrawKind : uint32_t { VIDEO_DRAW_RECT, VIDEO_DRAW_LINE };
+
+struct VideoDrawCall {
+  VideoDrawKind kind;
+  uint32_t layer;
+  TexHandle tex;    // RECT
+  bool has_source;  // RECT: false for a null source (the whole texture)
+  RectF source;     // RECT: texture pixels as passed; all 0 without a source
+  RectF dest;       // RECT: as passed (right and bottom 0: the source's own size)
+  float rotation;   // RECT: radians; 0 from video_draw_rect
+  Vector2 start;    // LINE
+  Vector2 end;      // LINE
+  Color color;      // RECT: the tint; LINE: the colour
+};
+
+using VideoDrawHook = void (*)(const VideoDrawCall* call, void* user);
+
+// Calls `hook` with `user` for every draw call from now on; a null hook stops that.
+void video_set_draw_hook(VideoDrawHook hook, void* user);
+
 // ---- Reading the frame back -------------------------------------------------------------------
 // For screenshots: the picture the latest video_present put in the window, as it is on screen.
 //

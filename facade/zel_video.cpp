@@ -21,24 +21,7 @@ using engine_records::rect;
 using engine_records::vec;
 
 namespace {
-std::vector<DrawCall>* recorded_calls = nullptr;
-
 TexHandle _handle_of(const Texture* texture) { return texture ? texture->handle : 0; }
-
-void _record_rect(const Texture* texture, unsigned layer, const RectF* source, const RectF& dest,
-                  float rotation, const Color& tint) {
-  if (!recorded_calls) return;
-  DrawCall call{};
-  call.kind = DrawCall::RECT;
-  call.layer = layer;
-  call.texture = _handle_of(texture);
-  call.has_source = source != nullptr;
-  if (source) call.source = *source;
-  call.dest = dest;
-  call.rotation = rotation;
-  call.color = tint;
-  recorded_calls->push_back(call);
-}
 }  // namespace
 
 // ---- The window -------------------------------------------------------------------------------
@@ -77,13 +60,10 @@ Font* Video::loadFont(const std::string& path, float scale) {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-void Video::recordDrawCalls(std::vector<DrawCall>* calls) { recorded_calls = calls; }
-
 void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
                      float rotation, const Color& tint) {
   ::RectF src = rect(source);
   ::RectF dst = rect(dest);
-  _record_rect(texture, layer, &source, dest, rotation, tint);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
@@ -93,14 +73,12 @@ void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source
   const RectF at(point.x, point.y, 0.0f, 0.0f);
   ::RectF src = rect(source);
   ::RectF dst = rect(at);
-  _record_rect(texture, layer, &source, at, rotation, tint);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
 void Video::drawRect(const Texture* texture, unsigned layer, const Vector2& point) {
   const RectF at(point.x, point.y, 0.0f, 0.0f);
   ::RectF dst = rect(at);
-  _record_rect(texture, layer, nullptr, at, 0.0f, Color::white);
   video_draw_rect(_handle_of(texture), layer, nullptr, &dst, 0xFFFFFFFFu);
 }
 
@@ -115,15 +93,6 @@ void Video::drawCenteredRect(const Texture* texture, unsigned layer, const RectF
 void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {
   ::Vector2 a = vec(start);
   ::Vector2 b = vec(end);
-  if (recorded_calls) {
-    DrawCall call{};
-    call.kind = DrawCall::LINE;
-    call.layer = layer;
-    call.start = start;
-    call.end = end;
-    call.color = color;
-    recorded_calls->push_back(call);
-  }
   video_draw_line(layer, &a, &b, color.value);
 }
 

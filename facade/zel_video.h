@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "zel_types.h"
 
@@ -43,20 +42,6 @@ class Texture {
 };
 
 class Font;
-
-// One drawing call as the façade handed it to the engine (see Video::recordDrawCalls).
-struct DrawCall {
-  enum Kind { RECT, LINE };
-  Kind kind;
-  unsigned layer;
-  TexHandle texture;   // RECT: the texture's handle (0 for a null texture)
-  bool has_source;     // RECT: false when the whole texture is drawn
-  RectF source;        // RECT: pixels of the texture
-  RectF dest;          // RECT: as passed; right and bottom 0 mean the source's size
-  float rotation;      // RECT
-  Vector2 start, end;  // LINE
-  Color color;         // RECT: the tint; LINE: the colour
-};
 
 // The window. Deleting it closes the window and the graphics library.
 class Video {
@@ -90,11 +75,6 @@ class Video {
                         const Vector2& center, float rotation, float scale, const Color& tint);
   void drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color);
   void present();
-
-  // While `calls` is set, every drawRect and drawLine call is also appended to it; null stops
-  // that.
-  // Tests use it to see what a frame queued, exactly as the engine was asked.
-  static void recordDrawCalls(std::vector<DrawCall>* calls);
 };
 
 }  // namespace zel

@@ -29,6 +29,8 @@ struct Batcher {
   uint32_t line_buckets_sizes[VIDEO_LAYERS];
   TexturedRect sort_scratch[VIDEO_MAX_RECTS_PER_LAYER];
   VideoStats v_stats;
+  VideoDrawHook draw_hook;
+  void* draw_hook_user;
 };
 Batcher batcher;
 
@@ -143,8 +145,25 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
   video_draw_rect_rotated(tex, layer, source, dest, 0.0f, tint);
 }
 
+void video_set_draw_hook(VideoDrawHook hook, void* user) {
+  batcher.draw_hook = hook;
+  batcher.draw_hook_user = user;
+}
+
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint) {
+  if (batcher.draw_hook) {
+    VideoDrawCall call{};
+    call.kind = VIDEO_DRAW_RECT;
+    call.layer = layer;
+    call.tex = tex;
+    call.has_source = source != nullptr;
+    if (source) call.source = *source;
+    call.dest = *dest;
+    call.rotation = rotation;
+    call.color = tint;
+    batcher.draw_hook(&call, batcher.draw_hook_user);
+  }
   _check_layer(layer);
   uint32_t& size = batcher.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
@@ -170,6 +189,15 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
 }
 
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
+  if (batcher.draw_hook) {
+    VideoDrawCall call{};
+    call.kind = VIDEO_DRAW_LINE;
+    call.layer = layer;
+    call.start = *start;
+    call.end = *end;
+    call.color = color;
+    batcher.draw_hook(&call, batcher.draw_hook_user);
+  }
   _check_layer(layer);
   uint32_t& size = batcher.line_buckets_sizes[layer];
   if (size >= VIDEO_MAX_LINES_PER_LAYER) LOG_ERROR("Line bucket %u overflow", layer);

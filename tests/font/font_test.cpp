@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "draw_recorder.h"
 #include "engine/system_sdl.h"
+#include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 using namespace testing_support;
 
@@ -66,7 +66,6 @@ class Fonts : public ::testing::Test {
     // An all-white sheet, so every glyph rectangle shows as a solid block of its tint.
     ASSERT_EQ(std::system("convert -size 16x16 xc:white PNG32:s.png"), 0);
     write_file("fixture.bft", kFixture);
-    clear_queued_rects();
   }
   void TearDown() override {
     for (FontHandle f : loaded_) font_free(f);
@@ -93,6 +92,7 @@ class Fonts : public ::testing::Test {
 
   ScratchDir scratch_;
   std::vector<FontHandle> loaded_;
+  DrawCalls calls_;
 };
 
 TEST_F(Fonts, MeasuresWithTheFontScale) {
@@ -127,11 +127,14 @@ TEST_F(Fonts, MeasuresWithTheFontScale) {
 TEST_F(Fonts, DrawQueuesOneRectanglePerCharacterButSpaces) {
   FontHandle f = load("fixture.bft");
   font_draw(f, "A B\xE9z", 3, vec2(10, 20), kRed);
-  const std::vector<QueuedRect>& q = queued_rects();
+  const std::vector<VideoDrawCall>& q = calls_.all();
   ASSERT_EQ(q.size(), 4u) << "A, B, 0xE9 and the undescribed z; the space queues nothing";
-  for (const QueuedRect& r : q) {
+  for (const VideoDrawCall& r : q) {
+    EXPECT_EQ(r.kind, VIDEO_DRAW_RECT);
     EXPECT_EQ(r.layer, 3u);
-    EXPECT_EQ(r.tint, kRed);
+    EXPECT_EQ(r.color, kRed);
+    EXPECT_TRUE(r.has_source);
+    EXPECT_EQ(r.rotation, 0.0f);
   }
   expect_rect(q[0].source, 0, 0, 8, 10, "A source");
   expect_rect(q[0].dest, 11, 22, 19, 32, "A at pen 0, offset (1, 2)");
@@ -158,16 +161,16 @@ TEST_F(Fonts, DrawExCentresAndMultipliesBothScales) {
   // Loaded at 0.5 and drawn at 2: the glyphs come out at the sheet's own pixel size.
   FontHandle f = load("fixture.bft", 0.5f);
   font_draw_ex(f, "AB", 5, vec2(100, 50), 2.0f, kRed);
-  ASSERT_EQ(queued_rects().size(), 2u);
+  ASSERT_EQ(calls_.size(), 2u);
   // Box 15 x 12 centred on (100, 50): origin (92.5, 44).
-  expect_rect(queued_rects()[0].dest, 93.5f, 46, 101.5f, 56, "A");
-  expect_rect(queued_rects()[1].dest, 100.5f, 44, 105.5f, 50, "B after A's advance of 9");
-  EXPECT_EQ(queued_rects()[0].layer, 5u);
+  expect_rect(calls_[0].dest, 93.5f, 46, 101.5f, 56, "A");
+  expect_rect(calls_[1].dest, 100.5f, 44, 105.5f, 50, "B after A's advance of 9");
+  EXPECT_EQ(calls_[0].layer, 5u);
 
-  clear_queued_rects();
+  calls_.clear();
   font_draw(f, "A", 1, vec2(0, 0), kRed);  // font_draw uses the font's own scale only
-  ASSERT_EQ(queued_rects().size(), 1u);
-  expect_rect(queued_rects()[0].dest, 0.5f, 1, 4.5f, 6, "A at half size");
+  ASSERT_EQ(calls_.size(), 1u);
+  expect_rect(calls_[0].dest, 0.5f, 1, 4.5f, 6, "A at half size");
   present();
 }
 

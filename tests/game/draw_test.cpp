@@ -1,10 +1,13 @@
-// What Game::draw queues, seen through the façade's record of drawing calls.
+// What Game::draw queues, seen through the engine's draw hook: the calls exactly as the façade
+// handed them to the engine.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "engine/system_sdl.h"
 #include "game_fixture.h"
+#include "support/draw_calls.h"
 
 namespace {
 
@@ -16,11 +19,14 @@ const float kDown = 3.0f * kPi / 2;  // 270°
 const float kLeft = 2.0f * kPi;      // 0°
 const float kUp = 5.0f * kPi / 2;    // 90°
 
-bool SameRect(const zel::RectF& a, const zel::RectF& b) {
+// Rectangles of the engine (as it was handed them) and of the game alike.
+template <typename A, typename B>
+bool SameRect(const A& a, const B& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::string Describe(const zel::RectF& r) {
+template <typename R>
+std::string Describe(const R& r) {
   return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
          std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
@@ -31,34 +37,20 @@ zel::RectF CellRect(int32_t x, int32_t y) {
 
 class DrawTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    zel::Video::recordDrawCalls(&calls);
-  }
-  void TearDown() override {
-    zel::Video::recordDrawCalls(nullptr);
-    GameTest::TearDown();
-  }
-
   // Draws one frame at `now` and keeps only its calls.
   void draw(float now) {
     calls.clear();
     game->draw(now);
   }
 
-  std::vector<zel::DrawCall> onLayer(unsigned layer) const {
-    std::vector<zel::DrawCall> out;
-    for (const zel::DrawCall& c : calls)
-      if (c.layer == layer) out.push_back(c);
-    return out;
-  }
+  std::vector<VideoDrawCall> onLayer(unsigned layer) const { return calls.on_layer(layer); }
 
   // The sprite queued for a body cell, found by its destination on the snake's layer (the food
   // is kept off the tested cells).
-  const zel::DrawCall* spriteAt(int32_t x, int32_t y) const {
-    const zel::DrawCall* found = nullptr;
-    for (const zel::DrawCall& c : calls) {
-      if (c.kind == zel::DrawCall::RECT && c.layer == 2 && SameRect(c.dest, CellRect(x, y)) &&
+  const VideoDrawCall* spriteAt(int32_t x, int32_t y) const {
+    const VideoDrawCall* found = nullptr;
+    for (const VideoDrawCall& c : calls.all()) {
+      if (c.kind == VIDEO_DRAW_RECT && c.layer == 2 && SameRect(c.dest, CellRect(x, y)) &&
           !SameRect(c.source, globals::food_src)) {
         found = &c;
       }
@@ -68,20 +60,20 @@ class DrawTest : public GameTest {
 
   ::testing::AssertionResult Piece(int32_t x, int32_t y, const zel::RectF& sprite,
                                    float rotation) const {
-    const zel::DrawCall* c = spriteAt(x, y);
+    const VideoDrawCall* c = spriteAt(x, y);
     if (!c) return ::testing::AssertionFailure() << "nothing drawn at cell " << x << ", " << y;
     if (!SameRect(c->source, sprite) || c->rotation != rotation) {
       return ::testing::AssertionFailure()
              << "cell " << x << ", " << y << ": source " << Describe(c->source) << " rotation "
              << c->rotation << "; expected " << Describe(sprite) << " rotation " << rotation;
     }
-    if (c->color.value != 0xFFFFFFFFu || c->texture != game->texture->handle) {
+    if (c->color != 0xFFFFFFFFu || c->tex != game->texture->handle || !c->has_source) {
       return ::testing::AssertionFailure() << "cell " << x << ", " << y << ": tint or texture";
     }
     return ::testing::AssertionSuccess();
   }
 
-  std::vector<zel::DrawCall> calls;
+  testing_support::DrawCalls calls;
 };
 
 }  // namespace
@@ -92,14 +84,14 @@ TEST_F(DrawTest, StartFrameQueuesBackgroundFoodSnakeAndTitleInOrder) {
   draw(1000.0f);
   ASSERT_EQ(calls.size(), 6u);
 
-  const zel::DrawCall& background = calls[0];
+  const VideoDrawCall& background = calls[0];
   EXPECT_EQ(background.layer, 0u);
   EXPECT_TRUE(SameRect(background.source, globals::void_src));
   EXPECT_TRUE(SameRect(background.dest, zel::RectF(0, 0, 480, 264)));
   EXPECT_EQ(background.rotation, 0.0f);
-  EXPECT_EQ(background.color.value, 0xFFFFFFFFu);
+  EXPECT_EQ(background.color, 0xFFFFFFFFu);
 
-  const zel::DrawCall& food = calls[1];
+  const VideoDrawCall& food = calls[1];
   EXPECT_EQ(food.layer, 2u);
   EXPECT_TRUE(SameRect(food.source, globals::food_src));
   EXPECT_TRUE(SameRect(food.dest, CellRect(2, 8)));
@@ -114,11 +106,11 @@ TEST_F(DrawTest, StartFrameQueuesBackgroundFoodSnakeAndTitleInOrder) {
 
   // No border lines with the board filling the window, no fade while alive.
   EXPECT_TRUE(onLayer(1).empty());
-  const zel::DrawCall& title = calls[5];
+  const VideoDrawCall& title = calls[5];
   EXPECT_EQ(title.layer, 3u);
   EXPECT_TRUE(SameRect(title.source, globals::text_src));
   EXPECT_TRUE(SameRect(title.dest, zel::RectF(320, 16, 0, 0)));  // at the source's own size
-  EXPECT_EQ(title.color.value, 0x00FFFFFFu);                     // transparent at first
+  EXPECT_EQ(title.color, 0x00FFFFFFu);                           // transparent at first
 }
 
 TEST_F(DrawTest, EveryOrientationOfTheTable) {
@@ -222,13 +214,13 @@ TEST_F(DrawTest, DeathFadeDarkensOverTimeAboveTheSnake) {
   for (const Case& c : cases) {
     SCOPED_TRACE("ms since death: " + std::to_string(c.since_death));
     draw(10000.0f + c.since_death);
-    std::vector<zel::DrawCall> top = onLayer(3);
+    std::vector<VideoDrawCall> top = onLayer(3);
     ASSERT_EQ(top.size(), 1u);
-    const zel::DrawCall& fade = top[0];
+    const VideoDrawCall& fade = top[0];
     EXPECT_TRUE(SameRect(fade.source, globals::void_src));
     EXPECT_TRUE(SameRect(fade.dest, zel::RectF(0, 0, 480, 264)));
-    EXPECT_EQ(fade.color.value & 0x00FFFFFFu, 0u);  // black
-    int alpha = static_cast<int>(fade.color.value >> 24);
+    EXPECT_EQ(fade.color & 0x00FFFFFFu, 0u);  // black
+    int alpha = static_cast<int>(fade.color >> 24);
     EXPECT_GE(alpha, c.min_alpha);
     EXPECT_LE(alpha, c.max_alpha);
   }
@@ -255,7 +247,7 @@ TEST_F(DrawTest, TitleFadesInAndOutOverFiveAndAHalfSeconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE("ms since start: " + std::to_string(c.since_start));
     draw(2000.0f + c.since_start);
-    std::vector<zel::DrawCall> top = onLayer(3);
+    std::vector<VideoDrawCall> top = onLayer(3);
     if (!c.shown) {
       EXPECT_TRUE(top.empty());
       continue;
@@ -264,8 +256,8 @@ TEST_F(DrawTest, TitleFadesInAndOutOverFiveAndAHalfSeconds) {
     EXPECT_TRUE(SameRect(top[0].source, globals::text_src));
     EXPECT_NEAR(top[0].dest.left, c.x, 0.001f);
     EXPECT_EQ(top[0].dest.top, 16.0f);
-    EXPECT_EQ(top[0].color.value & 0x00FFFFFFu, 0x00FFFFFFu);  // white
-    int alpha = static_cast<int>(top[0].color.value >> 24);
+    EXPECT_EQ(top[0].color & 0x00FFFFFFu, 0x00FFFFFFu);  // white
+    int alpha = static_cast<int>(top[0].color >> 24);
     EXPECT_GE(alpha, c.min_alpha);
     EXPECT_LE(alpha, c.max_alpha);
   }
@@ -291,19 +283,20 @@ TEST_F(DrawTest, BorderLinesOnlyWhereTheBoardIsInset) {
   const zel::Color black = zel::Color::black;
   game->board->offset_x = 10;
   draw(100000.0f);
-  std::vector<zel::DrawCall> lines = onLayer(1);
+  std::vector<VideoDrawCall> lines = onLayer(1);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].kind, zel::DrawCall::LINE);
+  EXPECT_EQ(lines[0].kind, VIDEO_DRAW_LINE);
+  EXPECT_EQ(lines[1].kind, VIDEO_DRAW_LINE);
   EXPECT_EQ(lines[0].start.x, 10.0f);
   EXPECT_EQ(lines[0].start.y, 0.0f);
   EXPECT_EQ(lines[0].end.x, 10.0f);
   EXPECT_EQ(lines[0].end.y, 264.0f);
   EXPECT_EQ(lines[1].start.x, 490.0f);
   EXPECT_EQ(lines[1].end.y, 264.0f);
-  EXPECT_EQ(lines[1].color.value, black.value);
+  EXPECT_EQ(lines[1].color, black.value);
   // The cells move with the board: the tail at (9, 5) starts 10 px further right.
   bool tail_found = false;
-  for (const zel::DrawCall& c : onLayer(2)) {
+  for (const VideoDrawCall& c : onLayer(2)) {
     if (SameRect(c.source, globals::tail_src)) {
       tail_found = true;
       EXPECT_TRUE(SameRect(c.dest, zel::RectF(226, 120, 250, 144)));
@@ -321,5 +314,5 @@ TEST_F(DrawTest, BorderLinesOnlyWhereTheBoardIsInset) {
   EXPECT_EQ(lines[2].end.y, 6.0f);
   EXPECT_EQ(lines[3].start.y, 270.0f);
   EXPECT_EQ(lines[3].end.y, 270.0f);
-  for (const zel::DrawCall& l : lines) EXPECT_EQ(l.color.value, black.value);
+  for (const VideoDrawCall& l : lines) EXPECT_EQ(l.color, black.value);
 }

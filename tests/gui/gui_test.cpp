@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "draw_recorder.h"
 #include "engine/font.h"
 #include "engine/system_sdl.h"
+#include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/test_window.h"
 #include "support/x_input.h"
-#include "test_window.h"
 
 using namespace testing_support;
 
@@ -34,26 +34,22 @@ constexpr uint32_t kHeight = 320;
 constexpr const char* kCaption = "gui test";
 constexpr Color kWhite = 0xFFFFFFFF;
 
-bool same_rect(const RectF& a, const RectF& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // What one frame queued and, when asked for, showed.
 struct Frame {
-  std::vector<QueuedRect> rects;
+  std::vector<VideoDrawCall> rects;
   Image image;
 
   // The rectangles drawn from the style texture with this source picture.
-  std::vector<QueuedRect> with_source(const RectF& src) const {
-    std::vector<QueuedRect> out;
-    for (const QueuedRect& r : rects) {
+  std::vector<VideoDrawCall> with_source(const RectF& src) const {
+    std::vector<VideoDrawCall> out;
+    for (const VideoDrawCall& r : rects) {
       if (same_rect(r.source, src)) out.push_back(r);
     }
     return out;
   }
-  std::vector<QueuedRect> on_layer(uint32_t layer) const {
-    std::vector<QueuedRect> out;
-    for (const QueuedRect& r : rects) {
+  std::vector<VideoDrawCall> on_layer(uint32_t layer) const {
+    std::vector<VideoDrawCall> out;
+    for (const VideoDrawCall& r : rects) {
       if (r.layer == layer) out.push_back(r);
     }
     return out;
@@ -126,10 +122,12 @@ class Gui : public ::testing::Test {
   // One frame: pump, call the widgets, keep what they queued, present.
   static Frame frame(const std::function<void()>& widgets, bool capture = false) {
     system_update();
-    clear_queued_rects();
-    widgets();
     Frame f;
-    f.rects = queued_rects();
+    {
+      DrawCalls calls;
+      widgets();
+      f.rects = calls.all();
+    }
     if (capture) {
       video_present();
       f.image = testing_support::read_frame();
@@ -176,7 +174,7 @@ TEST_F(Gui, ButtonFadesInAndOutFrameByFrame) {
   EXPECT_TRUE(same_rect(idle.rects[0].source, style_.src_button));
   EXPECT_TRUE(same_rect(idle.rects[0].dest, dest_size)) << "right/bottom 0: the image's size";
   EXPECT_EQ(idle.rects[0].layer, 1u);
-  EXPECT_EQ(idle.rects[0].tint, kWhite);
+  EXPECT_EQ(idle.rects[0].color, kWhite);
 
   move_to(50, 30);
   std::vector<Frame> in;
@@ -192,17 +190,17 @@ TEST_F(Gui, ButtonFadesInAndOutFrameByFrame) {
     ASSERT_EQ(f.rects.size(), 2u) << "frame " << s.frame;
     EXPECT_TRUE(same_rect(f.rects[0].source, style_.src_button)) << "frame " << s.frame;
     EXPECT_EQ(f.rects[0].layer, 1u);
-    EXPECT_EQ(f.rects[0].tint, kWhite);
+    EXPECT_EQ(f.rects[0].color, kWhite);
     EXPECT_TRUE(same_rect(f.rects[1].source, style_.src_button_hover)) << "frame " << s.frame;
     EXPECT_EQ(f.rects[1].layer, 2u);
-    EXPECT_EQ(f.rects[1].tint, s.tint) << "frame " << s.frame;
+    EXPECT_EQ(f.rects[1].color, s.tint) << "frame " << s.frame;
   }
   for (int n : {13, 14}) {
     const Frame& f = in[n - 1];
     ASSERT_EQ(f.rects.size(), 1u) << "frame " << n;
     EXPECT_TRUE(same_rect(f.rects[0].source, style_.src_button_hover));
     EXPECT_EQ(f.rects[0].layer, 2u);
-    EXPECT_EQ(f.rects[0].tint, kWhite);
+    EXPECT_EQ(f.rects[0].color, kWhite);
   }
   // On screen, the fully highlighted button shows another picture than the idle one.
   EXPECT_NE(idle.image.rgb(70, 32), in[12].image.rgb(70, 32));
@@ -212,9 +210,9 @@ TEST_F(Gui, ButtonFadesInAndOutFrameByFrame) {
   for (int i = 1; i <= 32; ++i) out.push_back(frame(button, i == 32));
   ASSERT_EQ(out[0].rects.size(), 2u);
   EXPECT_TRUE(same_rect(out[0].rects[0].source, style_.src_button));
-  EXPECT_EQ(out[0].rects[0].tint, kWhite);
-  EXPECT_EQ(out[0].rects[1].tint, 0xF6FFFFFFu) << "one frame after leaving";
-  EXPECT_EQ(out[1].rects[1].tint, 0xEEFFFFFFu) << "fading out by 0.032 a frame";
+  EXPECT_EQ(out[0].rects[0].color, kWhite);
+  EXPECT_EQ(out[0].rects[1].color, 0xF6FFFFFFu) << "one frame after leaving";
+  EXPECT_EQ(out[1].rects[1].color, 0xEEFFFFFFu) << "fading out by 0.032 a frame";
   EXPECT_EQ(out[30].rects.size(), 2u) << "a trace is left after 31 frames";
   ASSERT_EQ(out[31].rects.size(), 1u) << "gone after 32 frames (0.5 s)";
   EXPECT_EQ(out[31].image.rgb(70, 32), idle.image.rgb(70, 32)) << "back to the idle picture";
@@ -228,7 +226,7 @@ TEST_F(Gui, ButtonFadesInAndOutFrameByFrame) {
   frame([] {});
   Frame third = frame(button);
   ASSERT_EQ(third.rects.size(), 2u);
-  EXPECT_EQ(third.rects[1].tint, 0x3DFFFFFFu);
+  EXPECT_EQ(third.rects[1].color, 0x3DFFFFFFu);
 }
 
 TEST_F(Gui, ButtonClickIsTrueOnItsFrameOnly) {
@@ -330,7 +328,7 @@ TEST_F(Gui, NarrowSwitchCarriesItsLabelToTheRightAndAcceptsClicksThere) {
   Frame f = frame(sw);
   // The label starts at (pos.x + W - 2, centred vertically), snapped down: (86, 104).
   Frame expected = frame([&] { font_draw(narrow.font, label, 3, vec2(86, 104), kWhite); });
-  const std::vector<QueuedRect> text = f.on_layer(narrow.text_layer);
+  const std::vector<VideoDrawCall> text = f.on_layer(narrow.text_layer);
   ASSERT_EQ(text.size(), 4u);
   ASSERT_EQ(expected.rects.size(), 4u);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -359,10 +357,10 @@ TEST_F(Gui, SliderFollowsThePressedPointerWithinItsTrack) {
   float value = -1;
   auto slider = [&] { value = gui_slider(&at); };
   auto knob_left = [&](const Frame& f) {
-    std::vector<QueuedRect> k = f.with_source(style_.src_knob);
-    std::vector<QueuedRect> kh = f.with_source(style_.src_knob_hover);
+    std::vector<VideoDrawCall> k = f.with_source(style_.src_knob);
+    std::vector<VideoDrawCall> kh = f.with_source(style_.src_knob_hover);
     EXPECT_EQ(k.size() + kh.size() >= 1, true);
-    const QueuedRect& r = k.empty() ? kh[0] : k[0];
+    const VideoDrawCall& r = k.empty() ? kh[0] : k[0];
     EXPECT_FLOAT_EQ(r.dest.right - r.dest.left, 32);
     EXPECT_FLOAT_EQ(r.dest.top, 150);
     EXPECT_FLOAT_EQ(r.dest.bottom, 166);
@@ -425,12 +423,12 @@ TEST_F(Gui, LabelsAreCentredAndSnappedToWholeUnits) {
 
   const Vector2 button_at = vec2(10, 20);
   Frame f = frame([&] { gui_button(&button_at, "OK"); });
-  std::vector<QueuedRect> text = f.on_layer(3);
+  std::vector<VideoDrawCall> text = f.on_layer(3);
   ASSERT_EQ(text.size(), 2u);
   EXPECT_FLOAT_EQ(text[0].dest.left, 66);
   EXPECT_FLOAT_EQ(text[0].dest.top, 26);
   EXPECT_FLOAT_EQ(text[1].dest.left, 74);
-  EXPECT_EQ(text[0].tint, kWhite);
+  EXPECT_EQ(text[0].color, kWhite);
 
   // Fractions are dropped: (10.7 + 56, 20.9 + 6) lands on (66, 26) as well.
   const Vector2 odd = vec2(10.7f, 20.9f);

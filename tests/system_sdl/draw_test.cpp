@@ -10,6 +10,7 @@
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
 #include "png_fixtures.h"
+#include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/x_input.h"
@@ -255,6 +256,50 @@ TEST_F(DrawTest, BindCarriesOverIntoTheNextLayerAndEmptyFrameClears) {
   }
   EXPECT_TRUE(all_clear);
   EXPECT_EQ(video_get_frame(), 2u);
+}
+
+TEST_F(DrawTest, DrawHookSeesEveryCallAsPassedUntilUnset) {
+  const TexHandle white = LoadSolid("white.png", kWhite);
+  std::vector<VideoDrawCall> calls;
+  video_set_draw_hook(
+      [](const VideoDrawCall* call, void* user) {
+        static_cast<std::vector<VideoDrawCall>*>(user)->push_back(*call);
+      },
+      &calls);
+  RectF src = Rect(1, 2, 3, 4), at = Rect(10.5f, 20.25f, 0, 0), box = Rect(5, 6, 7, 8);
+  Vector2 a{1.5f, 2}, b{30, 40.5f};
+  video_draw_rect(white, 4, &src, &at, kRed);
+  video_draw_rect_rotated(white, 15, nullptr, &box, 0.75f, kGreen);
+  video_draw_line(7, &a, &b, kBlue);
+  video_set_draw_hook(nullptr, nullptr);
+  video_draw_line(7, &a, &b, kBlue);  // no longer seen
+  video_present();
+
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, VIDEO_DRAW_RECT);
+  EXPECT_EQ(calls[0].tex, white);
+  EXPECT_EQ(calls[0].layer, 4u);
+  EXPECT_TRUE(calls[0].has_source);
+  EXPECT_TRUE(testing_support::same_rect(calls[0].source, src));
+  EXPECT_TRUE(testing_support::same_rect(calls[0].dest, at)) << "as passed, right/bottom still 0";
+  EXPECT_EQ(calls[0].rotation, 0.0f);
+  EXPECT_EQ(calls[0].color, kRed);
+  EXPECT_EQ(calls[1].kind, VIDEO_DRAW_RECT);
+  EXPECT_EQ(calls[1].layer, 15u);
+  EXPECT_FALSE(calls[1].has_source);
+  EXPECT_TRUE(testing_support::same_rect(calls[1].dest, box));
+  EXPECT_EQ(calls[1].rotation, 0.75f);
+  EXPECT_EQ(calls[1].color, kGreen);
+  EXPECT_EQ(calls[2].kind, VIDEO_DRAW_LINE);
+  EXPECT_EQ(calls[2].layer, 7u);
+  EXPECT_EQ(calls[2].start.x, 1.5f);
+  EXPECT_EQ(calls[2].start.y, 2.0f);
+  EXPECT_EQ(calls[2].end.x, 30.0f);
+  EXPECT_EQ(calls[2].end.y, 40.5f);
+  EXPECT_EQ(calls[2].color, kBlue);
+  // Watching changes nothing about what is drawn.
+  EXPECT_EQ(video_stats()->rects, 2u);
+  EXPECT_EQ(video_stats()->lines, 2u);
 }
 
 TEST_F(DrawTest, DebugOutlinesFollowTheRotation) {

@@ -3,11 +3,11 @@
 // XOpenDisplay returns null). Such attempts are simply repeated.
 #pragma once
 
+#include <SDL/SDL.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include <SDL/SDL.h>
 
 #include "engine/system_sdl.h"
 #include "support/support.h"

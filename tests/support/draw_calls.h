@@ -1,0 +1,34 @@
+// The draw calls engine code makes, seen through the engine's draw hook, for tests that compare
+// the exact calls (layers, sources, sub-pixel destinations, rotations, order) beside the pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/system_sdl.h"
+
+namespace testing_support {
+
+// Records every draw call from construction to destruction, in call order. One at a time.
+class DrawCalls {
+ public:
+  DrawCalls();
+  ~DrawCalls();
+  DrawCalls(const DrawCalls&) = delete;
+  DrawCalls& operator=(const DrawCalls&) = delete;
+
+  const std::vector<VideoDrawCall>& all() const { return calls_; }
+  size_t size() const { return calls_.size(); }
+  const VideoDrawCall& operator[](size_t i) const { return calls_[i]; }
+  const VideoDrawCall& back() const { return calls_.back(); }
+  void clear() { calls_.clear(); }
+  // The calls on one layer, in call order.
+  std::vector<VideoDrawCall> on_layer(uint32_t layer) const;
+
+ private:
+  std::vector<VideoDrawCall> calls_;
+};
+
+bool same_rect(const RectF& a, const RectF& b);
+
+}  // namespace testing_support
