@@ -11,9 +11,11 @@
 // glyph entry. A ".bft" names its glyph sheet by a path relative to the working directory (not
 // to the .bft's folder); the sheet goes through the texture pool (engine/system_sdl.h).
 // Ownership: four pool slots, static; a font holds one reference to its sheet until font_free.
-// Nothing here allocates. Failure: a fifth font ("Font pool overflow"), a file that is not a
-// font or breaks the format's limits ("Trying to load invalid font file"), a missing or
-// truncated file and an unloadable sheet are fatal (logged, log closed, process ended).
+// Nothing here allocates. A handle out of range or of a free slot logs the warning "Invalid font
+// handle %u" and does nothing (widths and heights are 0, the box all zero). Failure: a fifth
+// font ("Font pool overflow"), a file that is not a font or breaks the format's limits ("Trying
+// to load invalid font file"), a missing or truncated file and an unloadable sheet are fatal
+// (logged, log closed, process ended).
 #pragma once
 
 #include <cstddef>
@@ -55,7 +57,7 @@ struct BitmapFont {
 FontHandle font_load(const char* path);
 // Loads a ".bft" and its glyph sheet into the first free slot; `scale` multiplies all metrics.
 FontHandle font_load_ex(const char* path, float scale);
-// Releases the slot and its reference to the sheet. A slot that holds no font is ignored.
+// Releases the slot and its reference to the sheet.
 void font_free(FontHandle font);
 
 // ---- Reading the file format ------------------------------------------------------------------

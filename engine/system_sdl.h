@@ -173,7 +173,9 @@ constexpr uint32_t TEX_POOL_SIZE = 64;
 // Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
 // already loaded from the same path string.
 TexHandle tex_load(const char* path);
-// Drops one reference; the last one destroys the texture and frees the slot.
+// Drops one reference; the last one destroys the texture and frees the slot. Here and in
+// tex_size a handle out of range or of a free slot logs "Invalid texture handle %u" and does
+// nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);

@@ -95,6 +95,9 @@ float segment_point_dist(Segment s, Vector2 p);
 
 // ---- Scalar helpers ---------------------------------------------------------------------------
 
+// pi in single precision (3.1415927f): angles are radians throughout the engine.
+constexpr float GEOM_PI = 3.14159265f;
+
 float lerp(float a, float b, float t);
 // Hermite blend a..b; t is not clamped.
 float smoothstep(float a, float b, float t);

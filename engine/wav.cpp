@@ -14,7 +14,7 @@ constexpr uint32_t kWaveId = 0x45564157;  // "WAVE"
 constexpr uint32_t kFmtId = 0x20746D66;   // "fmt "
 constexpr uint32_t kDataId = 0x61746164;  // "data"
 
-const char* const kShortFile = "File reading error. Unexpected EOF?";
+constexpr const char* kShortFile = "File reading error. Unexpected EOF?";
 
 struct WavHeader {
   uint16_t channels;

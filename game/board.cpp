@@ -1,17 +1,19 @@
 #include "board.h"
 
+#include "globals.h"
+
 Board::Board(zel::Texture* sheet)
     : texture(sheet),
-      screen_width(480),
-      screen_height(264),
-      cols(20),
-      rows(11),
+      screen_width(SCREEN_WIDTH),
+      screen_height(SCREEN_HEIGHT),
+      cols(BOARD_COLS),
+      rows(BOARD_ROWS),
       offset_x(0),
       offset_y(0),
-      board_width(480),
-      board_height(264),
-      cell_width(24),
-      cell_height(24),
+      board_width(SCREEN_WIDTH),
+      board_height(SCREEN_HEIGHT),
+      cell_width(CELL_SIZE),
+      cell_height(CELL_SIZE),
       food_x(0),
       food_y(0) {
   rollFood();

@@ -93,7 +93,7 @@ Game::Game()
       dead(false) {
   // This order fixes the order of the log's lines and of the random draws.
   zel::Log::init("zarnel.log");
-  globals::video = zel::Video::init(480, 264, "zarnel", 0, 0, false);
+  globals::video = zel::Video::init(SCREEN_WIDTH, SCREEN_HEIGHT, "zarnel", 0, 0, false);
   globals::audio = zel::Audio::init();
   globals::input = zel::Input::init();
   texture = globals::video->loadTexture(globals::asset_dir + "snake128.png");

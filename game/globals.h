@@ -7,6 +7,13 @@
 
 #include "facade/zel.h"
 
+// The board: 20 x 11 square cells of 24 pixels, which fill the window of 480 x 264 pixels.
+constexpr int32_t BOARD_COLS = 20;
+constexpr int32_t BOARD_ROWS = 11;
+constexpr int32_t CELL_SIZE = 24;
+constexpr int32_t SCREEN_WIDTH = BOARD_COLS * CELL_SIZE;
+constexpr int32_t SCREEN_HEIGHT = BOARD_ROWS * CELL_SIZE;
+
 // Step directions, indices into globals::dir_delta. Opposite directions differ by 2.
 constexpr int32_t DIR_RIGHT = 0;
 constexpr int32_t DIR_DOWN = 1;

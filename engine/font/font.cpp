@@ -19,8 +19,8 @@ struct FontPool {
 };
 FontPool pool;
 
-const char* const kInvalidFont = "Trying to load invalid font file";
-const char* const kShortFile = "File reading error. Unexpected EOF?";
+constexpr const char* kInvalidFont = "Trying to load invalid font file";
+constexpr const char* kShortFile = "File reading error. Unexpected EOF?";
 
 bool _fail(const char** reason, const char* why) {
   if (reason) *reason = why;
@@ -50,6 +50,16 @@ void _draw_line(const BitmapFont& font, const char* text, uint32_t layer, Vector
     if (*c != kSpace) video_draw_rect(font.tex, layer, &g.source, &dest, tint);
     pen += s * g.advance;
   }
+}
+
+// A handle that does not name a loaded font is ignored with a warning, as the texture and
+// sound pools do, rather than allowed to read a stale slot or memory past the pool.
+const BitmapFont* _loaded_font(FontHandle font) {
+  if (font >= FONT_POOL_SIZE || !pool.fonts[font].used) {
+    LOG_WARNING("Invalid font handle %u", font);
+    return nullptr;
+  }
+  return &pool.fonts[font];
 }
 
 // Top-left of a line of width w and height h centred on `center`.
@@ -111,7 +121,7 @@ FontHandle font_load_ex(const char* path, float scale) {
 }
 
 void font_free(FontHandle font) {
-  if (font >= FONT_POOL_SIZE || !pool.fonts[font].used) return;
+  if (!_loaded_font(font)) return;
   pool.fonts[font].used = false;
   tex_free(pool.fonts[font].tex);
   pool.font_count -= 1;
@@ -163,34 +173,39 @@ bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset, Glyph g
 }
 
 float font_width(FontHandle font, const char* text) {
-  const BitmapFont& f = pool.fonts[font];
-  return f.scale * _advance_sum(f, text);
+  const BitmapFont* f = _loaded_font(font);
+  if (!f) return 0.0f;
+  return f->scale * _advance_sum(*f, text);
 }
 
 float font_height(FontHandle font) {
-  const BitmapFont& f = pool.fonts[font];
-  return f.height * f.scale;
+  const BitmapFont* f = _loaded_font(font);
+  if (!f) return 0.0f;
+  return f->height * f->scale;
 }
 
 RectF font_rect_ex(FontHandle font, const char* text, Vector2 center, float scale) {
-  const BitmapFont& f = pool.fonts[font];
-  const float s = f.scale * scale;
-  const float w = s * _advance_sum(f, text);
-  const float h = s * f.height;
+  const BitmapFont* f = _loaded_font(font);
+  if (!f) return rectf_null();
+  const float s = f->scale * scale;
+  const float w = s * _advance_sum(*f, text);
+  const float h = s * f->height;
   const Vector2 o = _centred_origin(center, w, h);
   return rectf(o.x, o.y, o.x + w, o.y + h);
 }
 
 void font_draw(FontHandle font, const char* text, uint32_t layer, Vector2 topleft, Color tint) {
-  const BitmapFont& f = pool.fonts[font];
-  _draw_line(f, text, layer, topleft, f.scale, tint);
+  const BitmapFont* f = _loaded_font(font);
+  if (!f) return;
+  _draw_line(*f, text, layer, topleft, f->scale, tint);
 }
 
 void font_draw_ex(FontHandle font, const char* text, uint32_t layer, Vector2 center, float scale,
                   Color tint) {
-  const BitmapFont& f = pool.fonts[font];
-  const float s = f.scale * scale;
-  const float w = s * _advance_sum(f, text);
-  const float h = s * f.height;
-  _draw_line(f, text, layer, _centred_origin(center, w, h), s, tint);
+  const BitmapFont* f = _loaded_font(font);
+  if (!f) return;
+  const float s = f->scale * scale;
+  const float w = s * _advance_sum(*f, text);
+  const float h = s * f->height;
+  _draw_line(*f, text, layer, _centred_origin(center, w, h), s, tint);
 }

@@ -13,10 +13,10 @@ namespace gfx_utils_internal {
 // same size, exactly as gfx_blur does.
 void _blur_portable(Color* img, Color* scratch, int32_t width, int32_t height);
 #if defined(__SSE2__)
-constexpr bool BLUR_HAS_SSE2 = true;
+constexpr bool kBlurHasSse2 = true;
 void _blur_sse2(Color* img, Color* scratch, int32_t width, int32_t height);
 #else
-constexpr bool BLUR_HAS_SSE2 = false;
+constexpr bool kBlurHasSse2 = false;
 #endif
 
 }  // namespace gfx_utils_internal

@@ -8,12 +8,12 @@
 
 namespace {
 
-// Single-precision constants, so every circle lands on the same float vertices.
-constexpr float gfx_pi = 3.1415927f;
-constexpr float gfx_two_pi = 6.2831855f;
-constexpr uint32_t gfx_circle_segments = 13;
+// Single-precision constants, so every circle lands on the same float vertices (doubling a
+// float is exact: 2 pi is 6.2831855f).
+constexpr float kTwoPi = 2.0f * GEOM_PI;
+constexpr uint32_t kCircleSegments = 13;
 // Half the span of a point marker's diagonals.
-constexpr float gfx_point_half_size = 5.0f;
+constexpr float kPointHalfSize = 5.0f;
 
 }  // namespace
 
@@ -51,9 +51,9 @@ void gfx_draw_textured_rect(TexHandle tex, uint32_t layer, const RectF* source,
 void gfx_draw_circle_ex(uint32_t layer, const Vector2* center, float radius, Color color,
                         uint32_t segments) {
   if (segments == 0) return;
-  float step = gfx_two_pi / static_cast<float>(segments);
+  float step = kTwoPi / static_cast<float>(segments);
   for (uint32_t i = 0; i < segments; ++i) {
-    float a = (static_cast<float>(i) / static_cast<float>(segments)) * gfx_pi * 2.0f;
+    float a = (static_cast<float>(i) / static_cast<float>(segments)) * GEOM_PI * 2.0f;
     float b = a + step;
     Vector2 start = vec2(center->x + radius * std::cos(a), center->y + radius * std::sin(a));
     Vector2 end = vec2(center->x + radius * std::cos(b), center->y + radius * std::sin(b));
@@ -62,7 +62,7 @@ void gfx_draw_circle_ex(uint32_t layer, const Vector2* center, float radius, Col
 }
 
 void gfx_draw_circle(uint32_t layer, const Vector2* center, float radius, Color color) {
-  gfx_draw_circle_ex(layer, center, radius, color, gfx_circle_segments);
+  gfx_draw_circle_ex(layer, center, radius, color, kCircleSegments);
 }
 
 void gfx_draw_poly(uint32_t layer, const Vector2* points, uint32_t count, Color color) {
@@ -84,7 +84,7 @@ void gfx_draw_rect(uint32_t layer, const RectF* rect, Color color) {
 }
 
 void gfx_draw_point(uint32_t layer, const Vector2* point, Color color) {
-  const float d = gfx_point_half_size;
+  const float d = kPointHalfSize;
   Vector2 a = vec2(point->x - d, point->y - d);
   Vector2 b = vec2(point->x + d, point->y + d);
   Vector2 c = vec2(point->x + d, point->y - d);

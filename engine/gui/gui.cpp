@@ -13,7 +13,8 @@ namespace {
 
 constexpr float gui_widget_fadein_speed = 5.0f;  // full fade ranges per second
 constexpr float gui_widget_fadeout_speed = 2.0f;
-constexpr uint32_t kWarnAbove = 98;   // slots taken before new widgets warn (about 75 %)
+// Slots taken before new widgets warn: 98 of 131, about 75 %.
+constexpr uint32_t kWarnAbove = GUI_STATE_SIZE * 3 / 4;
 constexpr float kWideSwitch = 64.0f;  // wider switch images hold their label inside
 constexpr Color kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kKeySalt = 0x4A55F113;
@@ -61,7 +62,7 @@ WidgetId _widget_id(uint32_t type, const Vector2* pos) {
   return {type, _float_bits(pos->x), _float_bits(pos->y)};
 }
 
-// The probe visits every slot once, starting at key mod 131; it does not stop at free slots.
+// The probe visits every slot once, starting at key mod GUI_STATE_SIZE; it does not stop at free slots.
 WidgetState* _get_widget(uint32_t key, const WidgetId& id) {
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;

@@ -18,9 +18,9 @@ using namespace system_sdl_internal;
 
 namespace {
 
-constexpr uint32_t RADIX_DIGITS = 256;
+constexpr uint32_t kRadixDigits = 256;
 // No handle reaches this value, so the first rectangle of a frame always binds.
-constexpr uint32_t NO_TEXTURE = 0xFFFFFFFFu;
+constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
 struct Batcher {
   TexturedRect rect_buckets[VIDEO_LAYERS][VIDEO_MAX_RECTS_PER_LAYER];
@@ -40,11 +40,11 @@ void _check_layer(uint32_t layer) {
 }
 
 void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count, uint32_t byte) {
-  uint32_t offset[RADIX_DIGITS] = {};
+  uint32_t offset[kRadixDigits] = {};
   const uint32_t shift = 8 * byte;
   for (uint32_t i = 0; i < count; ++i) offset[(from[i].tex >> shift) & 0xFF] += 1;
   uint32_t start = 0;
-  for (uint32_t d = 0; d < RADIX_DIGITS; ++d) {
+  for (uint32_t d = 0; d < kRadixDigits; ++d) {
     const uint32_t n = offset[d];
     offset[d] = start;
     start += n;
@@ -225,7 +225,7 @@ void video_present() {
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  uint32_t current_tex = NO_TEXTURE;
+  uint32_t current_tex = kNoTexture;
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
     const uint32_t rect_count = batcher.rect_buckets_sizes[layer];
     const uint32_t line_count = batcher.line_buckets_sizes[layer];

@@ -7,14 +7,14 @@ using namespace system_sdl_internal;
 namespace {
 
 // Key codes past the table (a Key of 8 or more) read as not held.
-uint32_t _key_code(Key key) { return key < KEY_COUNT ? key_bindings[key] : KEYSTATE_SIZE; }
+uint32_t _key_code(Key key) { return key < KEY_COUNT ? kKeyBindings[key] : kKeystateSize; }
 
 bool _held(const uint8_t* state, uint32_t size, uint32_t index) {
   return index < size && state[index] != 0;
 }
 
-bool _key_now(uint32_t code) { return _held(window.keystate, KEYSTATE_SIZE, code); }
-bool _key_before(uint32_t code) { return _held(window.old_keystate, KEYSTATE_SIZE, code); }
+bool _key_now(uint32_t code) { return _held(window.keystate, kKeystateSize, code); }
+bool _key_before(uint32_t code) { return _held(window.old_keystate, kKeystateSize, code); }
 bool _button_now(uint32_t b) { return _held(window.mousestate, MBTN_COUNT, b); }
 bool _button_before(uint32_t b) { return _held(window.old_mousestate, MBTN_COUNT, b); }
 

@@ -20,8 +20,8 @@ LimiterStep _frame_limiter_step(uint32_t elapsed) {
   LimiterStep step;
   // No time at all since the mark (or a late frame): give the CPU away once. Between 1 and 15
   // ms the clock is polled without sleeping, since a 5 ms sleep would overshoot the period.
-  step.sleep = elapsed == 0 || elapsed >= FRAME_PERIOD_MS + 1;
-  step.leave = elapsed >= FRAME_PERIOD_MS;
+  step.sleep = elapsed == 0 || elapsed >= kFramePeriodMs + 1;
+  step.leave = elapsed >= kFramePeriodMs;
   return step;
 }
 
@@ -29,7 +29,7 @@ uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep
   for (;;) {
     const uint32_t t = ticks();
     const LimiterStep step = _frame_limiter_step(t - last_time);
-    if (step.sleep) sleep(LIMITER_SLEEP_MS);
+    if (step.sleep) sleep(kLimiterSleepMs);
     if (step.leave) return t;
   }
 }
@@ -54,7 +54,7 @@ void _say_sdl_reason() {
 }
 
 uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
-  static const uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
+  constexpr uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
   if (button >= 1 && button <= 3) return kMap[button - 1];
   return MBTN_OTHER;
 }
@@ -150,7 +150,7 @@ bool system_update() {
 
 float time_ms() { return frame_clock.t_ms; }
 
-float time_delta() { return static_cast<float>(FRAME_PERIOD_MS); }
+float time_delta() { return static_cast<float>(kFramePeriodMs); }
 
 uint32_t time_fps() { return frame_clock.fps; }
 

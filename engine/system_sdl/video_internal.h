@@ -10,17 +10,17 @@
 
 namespace system_sdl_internal {
 
-constexpr uint32_t KEYSTATE_SIZE = 400;  // more than SDL 1.2's 323 key symbols
-constexpr uint32_t FRAME_PERIOD_MS = 16;
-constexpr uint32_t LIMITER_SLEEP_MS = 5;
+constexpr uint32_t kKeystateSize = 400;  // more than SDL 1.2's 323 key symbols
+constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kLimiterSleepMs = 5;
 
 // Window and raw input, written by video_init_ex and system_update, read by the input queries.
 struct WindowState {
   float x_size_factor;
   float y_size_factor;
   uint32_t frame;  // frames presented since video_init_ex
-  uint8_t keystate[KEYSTATE_SIZE];
-  uint8_t old_keystate[KEYSTATE_SIZE];
+  uint8_t keystate[kKeystateSize];
+  uint8_t old_keystate[kKeystateSize];
   uint8_t mousestate[MBTN_COUNT];
   uint8_t old_mousestate[MBTN_COUNT];
   uint32_t mouse_x;  // window pixels
@@ -40,7 +40,7 @@ extern ClockState frame_clock;
 
 // One decision of the frame limiter for d = t - last_time (unsigned 32-bit) milliseconds.
 struct LimiterStep {
-  bool sleep;  // sleep LIMITER_SLEEP_MS before going on
+  bool sleep;  // sleep kLimiterSleepMs before going on
   bool leave;  // the frame is released with this reading as its mark
 };
 LimiterStep _frame_limiter_step(uint32_t elapsed);
@@ -68,11 +68,11 @@ bool _platform_quit_requested();
 void _platform_read_shown_frame(uint32_t width, uint32_t height, uint8_t* rgba);
 
 // Key code bound to each Key, in Key order: the index of its entry in the key snapshot.
-extern const uint32_t key_bindings[KEY_COUNT];
-// Copies which keys are held into keystate (KEYSTATE_SIZE entries), indexed by key code;
+extern const uint32_t kKeyBindings[KEY_COUNT];
+// Copies which keys are held into keystate (kKeystateSize entries), indexed by key code;
 // characters are their own codes.
 void _keys_snapshot(uint8_t* keystate);
-// Waits until the next frame may start, at least FRAME_PERIOD_MS after last_time, and returns
+// Waits until the next frame may start, at least kFramePeriodMs after last_time, and returns
 // the tick that released it.
 uint32_t _frame_wait(uint32_t last_time);
 

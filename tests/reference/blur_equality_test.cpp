@@ -92,6 +92,6 @@ TEST(BlurEquality, PortableAndSse2PassesMatchTheClampedBlur) {
     }
   }
 #if defined(__x86_64__)
-  EXPECT_TRUE(gfx_utils_internal::BLUR_HAS_SSE2) << "x86-64 always has SSE2";
+  EXPECT_TRUE(gfx_utils_internal::kBlurHasSse2) << "x86-64 always has SSE2";
 #endif
 }

@@ -124,6 +124,18 @@ TEST_F(Memory, ZeroSizeBlockIsRecorded) {
   EXPECT_EQ(stats().n_deallocations, before.n_deallocations + 1);
 }
 
+// The engine's own call sites pass __FILE__, which names the source by its path inside the
+// project, whatever folder the tree was built in.
+TEST_F(Memory, EngineRecordsNameTheirSourceRelativeToTheProject) {
+  char* copy = strclone("abc");
+  const std::vector<std::string> lines = dump_lines();
+  mem_free(copy);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string prefix = " 1: engine/utils/path.cpp:";
+  EXPECT_EQ(lines[1].substr(0, prefix.size()), prefix) << lines[1];
+  EXPECT_NE(lines[1].find(":\t4\t"), std::string::npos) << "4 bytes: " << lines[1];
+}
+
 TEST_F(Memory, UntrackedPointersLeaveTableAndCountersAlone) {
   void* tracked = mem_alloc(16, kSite, 50);
   MemStats before = stats();

@@ -168,7 +168,7 @@ void _platform_read_shown_frame(uint32_t width, uint32_t height, uint8_t* rgba) 
 }
 
 // SDL 1.2 key symbols index its key table directly.
-const uint32_t key_bindings[KEY_COUNT] = {
+const uint32_t kKeyBindings[KEY_COUNT] = {
     SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_x, SDLK_p, SDLK_ESCAPE,
 };
 
@@ -176,7 +176,7 @@ void _keys_snapshot(uint8_t* keystate) {
   int numkeys = 0;
   const Uint8* keys = SDL_GetKeyState(&numkeys);
   uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
-  if (count > KEYSTATE_SIZE) count = KEYSTATE_SIZE;
+  if (count > kKeystateSize) count = kKeystateSize;
   memcpy(keystate, keys, count);
 }
 

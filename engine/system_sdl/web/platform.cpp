@@ -21,7 +21,7 @@ constexpr uint32_t kNamedKeysBase = 256;
 
 }  // namespace
 
-const uint32_t key_bindings[KEY_COUNT] = {
+const uint32_t kKeyBindings[KEY_COUNT] = {
     kNamedKeysBase + SDL_SCANCODE_UP,
     kNamedKeysBase + SDL_SCANCODE_DOWN,
     kNamedKeysBase + SDL_SCANCODE_LEFT,
@@ -59,7 +59,7 @@ void _keys_snapshot(uint8_t* keystate) {
   const uint32_t count = numkeys > 0 ? static_cast<uint32_t>(numkeys) : 0;
   const uint32_t characters = count < kNamedKeysBase ? count : kNamedKeysBase;
   memcpy(keystate, keys, characters);
-  for (uint32_t i = kNamedKeysBase; i < KEYSTATE_SIZE; ++i) {
+  for (uint32_t i = kNamedKeysBase; i < kKeystateSize; ++i) {
     const uint32_t browser_index = kBrowserNamedKeys + (i - kNamedKeysBase);
     keystate[i] = browser_index < count ? keys[browser_index] : 0;
   }
@@ -80,7 +80,7 @@ uint32_t _frame_wait(uint32_t last_time) {
   for (;;) {
     _web_next_animation_frame();
     const uint32_t t = SDL_GetTicks();
-    if (t - last_time >= FRAME_PERIOD_MS) return t;
+    if (t - last_time >= kFramePeriodMs) return t;
   }
 }
 
