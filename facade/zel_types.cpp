@@ -26,6 +26,8 @@ static_assert(std::is_standard_layout<zel::Color>::value, "zel::Color is a plain
 static_assert(sizeof(zel::Color) == sizeof(::Color), "zel::Color is one packed value");
 static_assert(std::is_same<decltype(zel::Color::value), ::Color>::value,
               "zel::Color holds the engine's packed colour");
+// The façade cannot name the engine's constant in its header; it writes the same float.
+static_assert(zel::pi == GEOM_PI, "zel::pi is the engine's pi");
 
 namespace zel {
 
