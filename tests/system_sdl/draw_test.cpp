@@ -13,20 +13,15 @@
 #include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/x_input.h"
+#include "support/window.h"
 
 using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::Rgba;
 using testing_support::Image;
-using testing_support::read_lines;
-using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
-
-// Windows open and close many times in this process: keep Xvfb from resetting in between.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 constexpr uint32_t kWindow = 256;  // window pixels = virtual units in these tests
 constexpr Rgba kRed = 0xFF0000FF;
@@ -73,13 +68,11 @@ std::vector<Rgba> QuadrantPixels() {
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(log_init("draw.log", LOG_LEVEL_INFO));
-    video_init_ex(kWindow, kWindow, kWindow, kWindow, "platform draw test", false);
+    testing_support::open_test_window(kWindow, kWindow, "platform draw test", "draw.log");
   }
   void TearDown() override {
     for (TexHandle h : loaded_) tex_free(h);
-    video_close();
-    log_close();
+    testing_support::close_test_window();
   }
   TexHandle LoadSolid(const std::string& name, Rgba color) {
     make_solid_png(name, 4, 4, color);
@@ -364,46 +357,40 @@ TEST(DrawFatal, OverfullAndInvalidLayersEndTheProcess) {
          std::puts("accepted");
          _rects(t, 3, 1);
        },
-       "accepted", "ERROR: Rect bucket 3 overflow"},
+       "accepted", "Rect bucket 3 overflow"},
       {"line overflow",
        [](TexHandle) {
          _lines(15, 1024);
          std::puts("accepted");
          _lines(15, 1);
        },
-       "accepted", "ERROR: Line bucket 15 overflow"},
+       "accepted", "Line bucket 15 overflow"},
       {"rect layer 16",
        [](TexHandle t) {
          _rects(t, 15, 1);
          std::puts("accepted");
          _rects(t, 16, 1);
        },
-       "accepted", "ERROR: Invalid layer 16"},
+       "accepted", "Invalid layer 16"},
       {"line layer 1000",
        [](TexHandle) {
          _lines(0, 1);
          std::puts("accepted");
          _lines(1000, 1);
        },
-       "accepted", "ERROR: Invalid layer 1000"},
+       "accepted", "Invalid layer 1000"},
   };
   for (const FatalCase& c : cases) {
     ScratchDir scratch;
-    const auto result = run_in_child([&] {
-      log_init("fatal.log", LOG_LEVEL_INFO);
-      video_init_ex(64, 64, 64, 64, "platform fatal test", false);
-      make_solid_png("white.png", 4, 4, kWhite);
-      c.draw(tex_load("white.png"));
-      std::fflush(stdout);
-    });
-    EXPECT_TRUE(result.exited) << c.name;
-    EXPECT_EQ(result.status, 1) << c.name;
-    EXPECT_NE(result.out.find(c.printed), std::string::npos) << c.name;
-    const auto lines = read_lines("fatal.log");
-    ASSERT_GE(lines.size(), 2u) << c.name;
-    EXPECT_EQ(lines[lines.size() - 2], c.error) << c.name;
-    EXPECT_EQ(lines.back(), "INFO: Log closed") << c.name;
-    EXPECT_NE(result.err.find(std::string(c.error)), std::string::npos) << c.name;
+    SCOPED_TRACE(c.name);
+    const testing_support::FatalOutcome o = testing_support::expect_fatal(
+        [&] {
+          video_init_ex(64, 64, 64, 64, "platform fatal test", false);
+          make_solid_png("white.png", 4, 4, kWhite);
+          c.draw(tex_load("white.png"));
+        },
+        c.error);
+    EXPECT_NE(o.child.out.find(c.printed), std::string::npos);
   }
 }
 

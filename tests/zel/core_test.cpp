@@ -2,7 +2,6 @@
 // back from the framebuffer, input sent through the X server, sounds on OpenAL's silent
 // backend, random numbers.
 #include <X11/keysym.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,31 +13,25 @@
 #include "support/al_capture.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/window.h"
 #include "support/x_input.h"
 
-using testing_support::ChildResult;
 using testing_support::read_lines;
-using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
 
-// The X connection of the input helper also keeps Xvfb from starting over between the
-// windows of consecutive tests (it resets whenever its last client leaves). It is never
-// closed: a forked child that ends through exit() would otherwise close it for the parent too.
+// Never closed: a forked child that ends through exit() would otherwise close the connection
+// for the parent too.
 testing_support::XInput& x_input() {
   static testing_support::XInput* x = new testing_support::XInput();
-  // Mesa unloads its software driver when a window closes; what the driver keeps for good would
-  // then show up as leaks from an unknown module, out of reach of the suppressions.
-  static void* driver =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)driver;
   return *x;
 }
 
 class FacadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing_support::keep_x_server_alive());
     ASSERT_TRUE(x_input().connected());
     testing_support::al_null_output();
     scratch = std::make_unique<ScratchDir>();
@@ -107,22 +100,19 @@ TEST_F(FacadeTest, LogWritesInfoAndWarningLinesTextUnchanged) {
 }
 
 TEST_F(FacadeTest, LogErrorClosesTheLogAndEndsTheProcessWithStatusOne) {
-  ChildResult formatted = run_in_child([] { zel::Log().error("broken %s at %d%%", "sheet", 7); });
-  EXPECT_TRUE(formatted.exited);
-  EXPECT_EQ(formatted.status, 1);
-  EXPECT_NE(formatted.err.find("ERROR: broken sheet at 7%\n"), std::string::npos) << formatted.err;
-  std::vector<std::string> lines = read_lines("facade.log");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR: broken sheet at 7%");
-  EXPECT_EQ(lines.back(), "INFO: Log closed");
-
-  zel::Log::init("facade.log");
-  ChildResult text = run_in_child([] { zel::Log().error(std::string("100% gone")); });
-  EXPECT_EQ(text.status, 1);
-  lines = read_lines("facade.log");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR: 100% gone");
-  EXPECT_EQ(lines.back(), "INFO: Log closed");
+  // The child's log is opened through the façade, as a game opens it.
+  testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log().error("broken %s at %d%%", "sheet", 7);
+      },
+      "broken sheet at 7%");
+  testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log().error(std::string("100% gone"));
+      },
+      "100% gone");
 }
 
 TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {
