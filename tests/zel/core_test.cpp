@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system_sdl.h"
 #include "facade/zel.h"
 #include "support/al_capture.h"
 #include "support/pixels.h"

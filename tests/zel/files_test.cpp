@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/memory.h"
+#include "engine/utils.h"
 #include "facade/zel.h"
 #include "facade/zel_services.h"
 #include "support/support.h"
