@@ -11,8 +11,8 @@
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
+#include "support/sound_fixtures.h"
 #include "support/support.h"
 
 #define STB_VORBIS_HEADER_ONLY
