@@ -11,7 +11,7 @@
 #include "engine/system_sdl.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/test_window.h"
+#include "support/window.h"
 
 using namespace testing_support;
 

@@ -15,7 +15,7 @@
 #include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/test_window.h"
+#include "support/window.h"
 
 using namespace testing_support;
 

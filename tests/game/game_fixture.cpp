@@ -1,18 +1,14 @@
 #include "game_fixture.h"
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "support/al_capture.h"
 #include "support/pixels.h"
+#include "support/window.h"
 
 namespace {
 
@@ -77,27 +73,10 @@ const std::string& _asset_source() {
   return dir;
 }
 
-// Xvfb starts over whenever its last client leaves, and a window opened during that reset fails
-// with "Unable to initialize SDL". One connection held for the whole test binary keeps the
-// server up between the games of consecutive tests.
-void _hold_display() {
-  static Display* held = nullptr;
-  for (int attempt = 0; !held && attempt < 100; ++attempt) {
-    held = XOpenDisplay(nullptr);
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_NE(held, nullptr) << "no X display";
-  // Mesa unloads its software driver when a window closes; what the driver keeps for good would
-  // then show up as leaks from an unknown module, out of reach of the suppressions.
-  static void* driver =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)driver;
-}
-
 }  // namespace
 
 void GameTest::SetUp() {
-  _hold_display();
+  ASSERT_TRUE(testing_support::keep_x_server_alive()) << "no X display";
   const std::string& assets = _asset_source();
   testing_support::al_null_output();
   scratch = std::make_unique<testing_support::ScratchDir>();

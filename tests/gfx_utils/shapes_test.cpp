@@ -13,15 +13,11 @@
 #include "engine/system_sdl.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/x_input.h"
+#include "support/window.h"
 
 using namespace testing_support;
 
 namespace {
-
-// One X connection for the whole process: the server does not reset between windows and
-// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 constexpr uint32_t kWidth = 200;
 constexpr uint32_t kHeight = 120;
@@ -50,10 +46,8 @@ class Frame {
 
 class GfxShapes : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    video_init_ex(kWidth, kHeight, kWidth, kHeight, "gfx shapes", false);
-  }
-  static void TearDownTestSuite() { video_close(); }
+  static void SetUpTestSuite() { open_test_window(kWidth, kHeight, "gfx shapes", "shapes.log"); }
+  static void TearDownTestSuite() { close_test_window(); }
 
   // Presents what was queued and returns the number of lines queued per layer.
   static std::vector<uint32_t> present_lines() {

@@ -1,6 +1,5 @@
 #include "support/x_input.h"
 
-#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -136,22 +135,6 @@ void XInput::close_window() {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window_, False, NoEventMask, &event);
   sync();
-}
-
-bool keep_x_server_alive() {
-  static Display* held = [] {
-    Display* display = XOpenDisplay(nullptr);  // never closed: lives as long as the process
-    // Asking for a GL visual loads Mesa's driver for this connection, which then stays loaded
-    // while windows come and go. Otherwise it is unloaded with each window, and leak reports
-    // from inside it lose its name and escape the system-library suppressions.
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
-    if (display) {
-      XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-      if (visual) XFree(visual);
-    }
-    return display;
-  }();
-  return held != nullptr;
 }
 
 void XInput::sync() {

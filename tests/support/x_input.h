@@ -56,11 +56,4 @@ class XInput {
   unsigned long window_ = 0;
 };
 
-// An X server started without -noreset resets when its last client disconnects, and refuses
-// connections for a moment while it does: a window opened right after another was closed can
-// then fail. Call this once (before the first window) to keep one connection open for the
-// rest of the process. The connection also keeps Mesa's GL driver loaded between windows.
-// False when $DISPLAY cannot be opened.
-bool keep_x_server_alive();
-
 }  // namespace testing_support

@@ -13,7 +13,7 @@
 #include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/x_input.h"
+#include "support/window.h"
 
 using platform_test::make_png;
 using platform_test::make_solid_png;
@@ -24,9 +24,6 @@ using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
-
-// Windows open and close many times in this process: keep Xvfb from resetting in between.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 constexpr uint32_t kWindow = 256;  // window pixels = virtual units in these tests
 constexpr Rgba kRed = 0xFF0000FF;
@@ -73,13 +70,11 @@ std::vector<Rgba> QuadrantPixels() {
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(log_init("draw.log", LOG_LEVEL_INFO));
-    video_init_ex(kWindow, kWindow, kWindow, kWindow, "platform draw test", false);
+    testing_support::open_test_window(kWindow, kWindow, "platform draw test", "draw.log");
   }
   void TearDown() override {
     for (TexHandle h : loaded_) tex_free(h);
-    video_close();
-    log_close();
+    testing_support::close_test_window();
   }
   TexHandle LoadSolid(const std::string& name, Rgba color) {
     make_solid_png(name, 4, 4, color);

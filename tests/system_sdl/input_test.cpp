@@ -9,15 +9,13 @@
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
 #include "support/support.h"
+#include "support/window.h"
 #include "support/x_input.h"
 
 using testing_support::ScratchDir;
 using testing_support::XInput;
 
 namespace {
-
-// Windows open and close many times in this process: keep Xvfb from resetting in between.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 constexpr char kCaption[] = "platform input test";
 
@@ -28,16 +26,12 @@ class InputTest : public ::testing::Test {
     // capital letter would be bound as its small letter: the server pairs them.)
     ASSERT_TRUE(x_.bind_keysym(XK_multiply));    // character code 215
     ASSERT_TRUE(x_.bind_keysym(XK_ydiaeresis));  // character code 255
-    ASSERT_TRUE(log_init("input.log", LOG_LEVEL_INFO));
     // 960 x 528 window pixels showing 480 x 264 units: size factors 0.5.
-    video_init_ex(960, 528, 480, 264, kCaption, false);
+    testing_support::open_test_window(960, 528, kCaption, "input.log", 480, 264);
     ASSERT_TRUE(x_.find_window(kCaption));
     x_.pointer_move(480, 264);
   }
-  void TearDown() override {
-    video_close();
-    log_close();
-  }
+  void TearDown() override { testing_support::close_test_window(); }
   // Runs frames until `seen` holds (the X server delivers asynchronously); false if it never
   // does within a few seconds' worth of frames.
   bool UpdateUntil(const std::function<bool()>& seen) {

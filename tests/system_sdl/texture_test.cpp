@@ -13,7 +13,7 @@
 #include "png_fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/x_input.h"
+#include "support/window.h"
 
 using platform_test::make_png;
 using platform_test::make_solid_png;
@@ -26,9 +26,6 @@ using testing_support::ScratchDir;
 
 namespace {
 
-// Windows open and close many times in this process: keep Xvfb from resetting in between.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
-
 constexpr uint32_t kWindow = 128;
 constexpr Rgba kWhite = 0xFFFFFFFF;
 
@@ -39,13 +36,9 @@ size_t CountLine(const std::vector<std::string>& lines, const std::string& line)
 class TextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(log_init("texture.log", LOG_LEVEL_INFO));
-    video_init_ex(kWindow, kWindow, kWindow, kWindow, "platform texture test", false);
+    testing_support::open_test_window(kWindow, kWindow, "platform texture test", "texture.log");
   }
-  void TearDown() override {
-    video_close();
-    log_close();
-  }
+  void TearDown() override { testing_support::close_test_window(); }
   // Draws the texture at 1:1 with its top-left at (x, y).
   void DrawAt(TexHandle tex, float x, float y) {
     RectF dest{x, y, 0, 0};

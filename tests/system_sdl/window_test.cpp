@@ -1,5 +1,7 @@
 // Opening and closing the window, the frame clock in real time, quit requests and signals,
 // and the fatal errors without a display, under a resetting X server and on losing the display.
+#include "support/window.h"
+
 #include <SDL/SDL.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -29,7 +31,8 @@ using testing_support::XInput;
 
 namespace {
 
-// Windows open and close many times in this process: keep Xvfb from resetting in between.
+// The windows here are opened by the engine itself, as the game opens its own: the helper
+// only keeps the X server and Mesa's driver for the whole process.
 [[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

@@ -2,7 +2,6 @@
 // back from the framebuffer, input sent through the X server, sounds on OpenAL's silent
 // backend, random numbers.
 #include <X11/keysym.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "support/al_capture.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/window.h"
 #include "support/x_input.h"
 
 using testing_support::ChildResult;
@@ -22,22 +22,17 @@ using testing_support::ScratchDir;
 
 namespace {
 
-// The X connection of the input helper also keeps Xvfb from starting over between the
-// windows of consecutive tests (it resets whenever its last client leaves). It is never
-// closed: a forked child that ends through exit() would otherwise close it for the parent too.
+// Never closed: a forked child that ends through exit() would otherwise close the connection
+// for the parent too.
 testing_support::XInput& x_input() {
   static testing_support::XInput* x = new testing_support::XInput();
-  // Mesa unloads its software driver when a window closes; what the driver keeps for good would
-  // then show up as leaks from an unknown module, out of reach of the suppressions.
-  static void* driver =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)driver;
   return *x;
 }
 
 class FacadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing_support::keep_x_server_alive());
     ASSERT_TRUE(x_input().connected());
     testing_support::al_null_output();
     scratch = std::make_unique<ScratchDir>();

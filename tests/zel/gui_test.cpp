@@ -11,16 +11,13 @@
 #include "fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"
+#include "support/window.h"
 #include "support/x_input.h"
 
 using namespace testing_support;
 using namespace facade_fixtures;
 
 namespace {
-
-// One X connection for the whole process: the server does not reset between windows and
-// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
 
 const char* const kCaption = "facade gui";
 
@@ -31,6 +28,7 @@ class FacadeGui : public ::testing::Test {
     ASSERT_EQ(std::system("mkdir -p style"), 0);
     write_gui_png("style/gui.png");
     write_ab_font("style/nova.bft");
+    testing_support::prepare_window();
     video_ = zel::Video::init(320, 200, kCaption, 0, 0, false);
     input_ = zel::Input::init();
     gui_ = zel::GUI::init("style/");

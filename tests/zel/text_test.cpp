@@ -11,22 +11,19 @@
 #include "fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"
-#include "support/x_input.h"
+#include "support/window.h"
 
 using namespace testing_support;
 using namespace facade_fixtures;
 
 namespace {
 
-// One X connection for the whole process: the server does not reset between windows and
-// Mesa's driver stays loaded, so its lasting allocations stay suppressible under LeakSanitizer.
-[[maybe_unused]] const bool kXServerHeld = testing_support::keep_x_server_alive();
-
 class FacadeText : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new ScratchDir();
     write_ab_font("ab.bft");
+    testing_support::prepare_window();
     video_ = zel::Video::init(320, 200, "facade text", 0, 0, false);
   }
   static void TearDownTestSuite() {
