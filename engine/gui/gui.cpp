@@ -167,7 +167,7 @@ char* _style_path(const char* prefix, const char* name) {
 GuiDesc gui_default_style(const char* prefix) {
   if (!prefix) prefix = "";
   GuiDesc d;
-  char* path = _style_path(prefix, "g_gui.png");
+  char* path = _style_path(prefix, "gui.png");
   d.texture = tex_load(path);
   mem_free(path);
   path = _style_path(prefix, "nova.bft");
