@@ -1,5 +1,12 @@
-// The façade's sound engine, sounds and random numbers.
-#include "facade/zel.h"
+// The façade's sound engine and sounds.
+#include "facade/zel_audio.h"
+
+#include <quarn/system_sdl.h>
+
+#include <type_traits>
+
+static_assert(std::is_same<zel::SoundHandle, ::SoundHandle>::value,
+              "zel::Sound holds the engine's sound handle");
 
 namespace zel {
 
@@ -27,11 +34,5 @@ void Audio::update() { sound_update(); }
 Sound::~Sound() { sound_free(handle); }
 
 void Sound::play() { sound_play(handle); }
-
-void Random::init(uint32_t seed) { rand_init(seed); }
-uint32_t Random::_uint() { return rand_uint(); }
-int32_t Random::_int(int32_t min, int32_t max) { return rand_int(min, max); }
-float Random::_float() { return rand_float(); }
-float Random::_float(float min, float max) { return rand_float_range(min, max); }
 
 }  // namespace zel

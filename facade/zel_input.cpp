@@ -1,7 +1,34 @@
-// The façade's keyboard and mouse queries, answered from the snapshot of Input::process.
-#include "facade/zel.h"
+// The façade's input: the per-frame event pump, and keyboard and mouse queries answered from its
+// snapshot.
+#include "facade/zel_input.h"
+
+#include <quarn/system_sdl.h>
+
+// The façade's keys and buttons are the engine's own values, passed through unchanged.
+namespace {
+constexpr bool _same(uint32_t facade_value, uint32_t engine_value) {
+  return facade_value == engine_value;
+}
+}  // namespace
+static_assert(_same(zel::Input::KEY_UP, ::KEY_UP) && _same(zel::Input::KEY_DOWN, ::KEY_DOWN) &&
+                  _same(zel::Input::KEY_LEFT, ::KEY_LEFT) &&
+                  _same(zel::Input::KEY_RIGHT, ::KEY_RIGHT) && _same(zel::Input::KEY_A, ::KEY_A) &&
+                  _same(zel::Input::KEY_B, ::KEY_B) && _same(zel::Input::KEY_PAUSE, ::KEY_PAUSE) &&
+                  _same(zel::Input::KEY_QUIT, ::KEY_QUIT),
+              "zel::Input::Key has the engine's key values");
+static_assert(zel::Input::KEY_COUNT == ::KEY_COUNT, "zel::Input has the engine's key count");
+static_assert(_same(zel::Input::MBTN_LEFT, ::MBTN_LEFT) &&
+                  _same(zel::Input::MBTN_RIGHT, ::MBTN_RIGHT) &&
+                  _same(zel::Input::MBTN_MIDDLE, ::MBTN_MIDDLE) &&
+                  _same(zel::Input::MBTN_OTHER, ::MBTN_OTHER),
+              "zel::Input::MouseButton has the engine's button values");
+static_assert(zel::Input::MBTN_COUNT == ::MBTN_COUNT, "zel::Input has the engine's button count");
 
 namespace zel {
+
+Input* Input::init() { return new Input(); }
+
+bool Input::process() { return system_update(); }
 
 bool Input::keyPressed(Key key) const { return key_pressed(static_cast<::Key>(key)); }
 bool Input::keyDown(Key key) const { return key_down(static_cast<::Key>(key)); }

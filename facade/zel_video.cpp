@@ -1,12 +1,46 @@
-// The façade's drawing and textures: each call converts its arguments to engine records and
-// queues one sprite or line; the engine copies the records before returning.
-#include "facade/zel.h"
+// The façade's window and drawing: each call converts its arguments to engine records and makes
+// one engine call; the engine copies the records before returning.
+#include "facade/zel_video.h"
+
+#include <quarn/font.h>
+#include <quarn/gfx_utils.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
+
+#include <type_traits>
+
+#include "facade/internal/engine_records.h"
+#include "facade/zel_font.h"
+
+static_assert(std::is_same<zel::TexHandle, ::TexHandle>::value,
+              "zel::Texture holds the engine's texture handle");
 
 namespace zel {
+
+using engine_records::rect;
+using engine_records::vec;
 
 namespace {
 TexHandle _handle_of(const Texture* texture) { return texture ? texture->handle : 0; }
 }  // namespace
+
+// ---- The window -------------------------------------------------------------------------------
+
+Video* Video::init(unsigned width, unsigned height, const std::string& caption,
+                   unsigned virtual_width, unsigned virtual_height, bool fullscreen) {
+  if (virtual_width == 0 && virtual_height == 0) {
+    virtual_width = width;
+    virtual_height = height;
+  }
+  video_init_ex(width, height, virtual_width, virtual_height, caption.c_str(), fullscreen);
+  return new Video();
+}
+
+Video::~Video() { video_close(); }
+
+unsigned Video::getFrame() const { return video_get_frame(); }
+
+// ---- Textures and fonts -----------------------------------------------------------------------
 
 Texture::~Texture() { tex_free(handle); }
 
@@ -17,29 +51,48 @@ Texture* Video::loadTexture(const std::string& path) {
   return texture;
 }
 
+Font* Video::loadFont(const std::string& path, float scale) {
+  FontHandle handle = font_load_ex(path.c_str(), scale);
+  Font* font = new Font();
+  font->handle = handle;
+  return font;
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
 void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
                      float rotation, const Color& tint) {
-  ::RectF src = rectf(source.left, source.top, source.right, source.bottom);
-  ::RectF dst = rectf(dest.left, dest.top, dest.right, dest.bottom);
+  ::RectF src = rect(source);
+  ::RectF dst = rect(dest);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
 void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source,
                      const Vector2& point, float rotation, const Color& tint) {
   // A destination of zero width and height takes the source's size.
-  ::RectF src = rectf(source.left, source.top, source.right, source.bottom);
-  ::RectF dst = rectf(point.x, point.y, 0.0f, 0.0f);
+  const RectF at(point.x, point.y, 0.0f, 0.0f);
+  ::RectF src = rect(source);
+  ::RectF dst = rect(at);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
 void Video::drawRect(const Texture* texture, unsigned layer, const Vector2& point) {
-  ::RectF dst = rectf(point.x, point.y, 0.0f, 0.0f);
+  const RectF at(point.x, point.y, 0.0f, 0.0f);
+  ::RectF dst = rect(at);
   video_draw_rect(_handle_of(texture), layer, nullptr, &dst, 0xFFFFFFFFu);
 }
 
+void Video::drawCenteredRect(const Texture* texture, unsigned layer, const RectF& source,
+                             const Vector2& center, float rotation, float scale,
+                             const Color& tint) {
+  ::RectF src = rect(source);
+  ::Vector2 c = vec(center);
+  gfx_draw_textured_rect(_handle_of(texture), layer, &src, &c, rotation, scale, tint.value);
+}
+
 void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {
-  ::Vector2 a = vec2(start.x, start.y);
-  ::Vector2 b = vec2(end.x, end.y);
+  ::Vector2 a = vec(start);
+  ::Vector2 b = vec(end);
   video_draw_line(layer, &a, &b, color.value);
 }
 

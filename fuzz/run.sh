@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 status=0
 # Harnesses whose decoder still has a known crash (see fuzz/findings/README.md): fuzzing them
 # here would fail every run on that one fault. Run them by hand: ZARNEL_FUZZ_ALL=1.
-known_faulty="ogg"
+known_faulty=""
 for bin in "$build"/fuzz/*_fuzz; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin" _fuzz)

@@ -74,7 +74,7 @@ Piece _piece(int32_t p, int32_t d, bool is_head) {
 FrameInput FrameInput::read() {
   FrameInput frame;
   frame.now = zel::Time::ms();
-  for (uint32_t key = 0; key < KEY_COUNT; ++key) {
+  for (uint32_t key = 0; key < zel::Input::KEY_COUNT; ++key) {
     frame.went_down[key] = globals::input->keyDown(static_cast<zel::Input::Key>(key));
     frame.went_up[key] = globals::input->keyUp(static_cast<zel::Input::Key>(key));
   }

@@ -12,8 +12,8 @@
 // hand to drive frames with their own clock and keys.
 struct FrameInput {
   float now = 0.0f;
-  bool went_down[KEY_COUNT] = {};
-  bool went_up[KEY_COUNT] = {};
+  bool went_down[zel::Input::KEY_COUNT] = {};
+  bool went_up[zel::Input::KEY_COUNT] = {};
 
   // The current frame, from zel::Time and globals::input.
   static FrameInput read();

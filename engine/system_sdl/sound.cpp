@@ -9,6 +9,7 @@
 
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
+#include "engine/system_sdl/vorbis_internal.h"
 #include "engine/utils.h"
 #include "engine/wav.h"
 
@@ -232,6 +233,9 @@ void sound_close() {
 
 stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason) {
   int error = 0;
+  // The decoder trusts the header packets' lengths and sizes: they are checked first.
+  *channels = 0;
+  if (!system_sdl_internal::_ogg_file_headers_sound(path, reason)) return nullptr;
   return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, reason);
 }
 
@@ -239,8 +243,10 @@ stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channe
                                   const char** reason) {
   int error = 0;
   stb_vorbis* decoder = nullptr;
+  *channels = 0;
   // stb_vorbis counts the input in an int.
   if (size <= static_cast<size_t>(INT_MAX)) {
+    if (!system_sdl_internal::_ogg_headers_sound(bytes, size, reason)) return nullptr;
     decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
   }
   return _ogg_checked(decoder, channels, reason);

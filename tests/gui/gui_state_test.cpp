@@ -159,26 +159,22 @@ TEST_F(GuiState, The132ndWidgetOverflowsTheTable) {
   }
   keys.insert(widget_key(GUI_WIDGET_SWITCH, vec2(500, 3)));
   ASSERT_EQ(keys.size(), GUI_STATE_SIZE + 1) << "132 different keys";
-  ChildResult child = run_in_child([&] {
-    log_init("overflow.log", LOG_LEVEL_INFO);
-    gui_init(&style_);
-    for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
-      Vector2 p = vec2(static_cast<float>(i), 7.0f);
-      gui_setstate_switch(&p, true);
-    }
-    LOG_INFO("131 widgets");
-    Vector2 p = vec2(500, 3);
-    gui_setstate_switch(&p, true);
-    LOG_INFO("not reached");
-  });
-  EXPECT_TRUE(child.exited);
-  EXPECT_EQ(child.status, 1);
-  const std::vector<std::string> log = read_lines("overflow.log");
+  const FatalOutcome o = expect_fatal(
+      [&] {
+        gui_init(&style_);
+        for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
+          Vector2 p = vec2(static_cast<float>(i), 7.0f);
+          gui_setstate_switch(&p, true);
+        }
+        LOG_INFO("131 widgets");
+        Vector2 p = vec2(500, 3);
+        gui_setstate_switch(&p, true);
+      },
+      "GUI hash map overflow");
+  const std::vector<std::string>& log = o.log;
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4], "INFO: 131 widgets");
   EXPECT_EQ(log[log.size() - 3], kWarning);
-  EXPECT_EQ(log[log.size() - 2], "ERROR: GUI hash map overflow");
-  EXPECT_EQ(log.back(), "INFO: Log closed");
   EXPECT_EQ(count(log, kWarning), 33u) << "widgets 100 to 132 warned";
 }
 

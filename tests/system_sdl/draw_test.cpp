@@ -19,8 +19,6 @@ using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::Rgba;
 using testing_support::Image;
-using testing_support::read_lines;
-using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
@@ -359,46 +357,40 @@ TEST(DrawFatal, OverfullAndInvalidLayersEndTheProcess) {
          std::puts("accepted");
          _rects(t, 3, 1);
        },
-       "accepted", "ERROR: Rect bucket 3 overflow"},
+       "accepted", "Rect bucket 3 overflow"},
       {"line overflow",
        [](TexHandle) {
          _lines(15, 1024);
          std::puts("accepted");
          _lines(15, 1);
        },
-       "accepted", "ERROR: Line bucket 15 overflow"},
+       "accepted", "Line bucket 15 overflow"},
       {"rect layer 16",
        [](TexHandle t) {
          _rects(t, 15, 1);
          std::puts("accepted");
          _rects(t, 16, 1);
        },
-       "accepted", "ERROR: Invalid layer 16"},
+       "accepted", "Invalid layer 16"},
       {"line layer 1000",
        [](TexHandle) {
          _lines(0, 1);
          std::puts("accepted");
          _lines(1000, 1);
        },
-       "accepted", "ERROR: Invalid layer 1000"},
+       "accepted", "Invalid layer 1000"},
   };
   for (const FatalCase& c : cases) {
     ScratchDir scratch;
-    const auto result = run_in_child([&] {
-      log_init("fatal.log", LOG_LEVEL_INFO);
-      video_init_ex(64, 64, 64, 64, "platform fatal test", false);
-      make_solid_png("white.png", 4, 4, kWhite);
-      c.draw(tex_load("white.png"));
-      std::fflush(stdout);
-    });
-    EXPECT_TRUE(result.exited) << c.name;
-    EXPECT_EQ(result.status, 1) << c.name;
-    EXPECT_NE(result.out.find(c.printed), std::string::npos) << c.name;
-    const auto lines = read_lines("fatal.log");
-    ASSERT_GE(lines.size(), 2u) << c.name;
-    EXPECT_EQ(lines[lines.size() - 2], c.error) << c.name;
-    EXPECT_EQ(lines.back(), "INFO: Log closed") << c.name;
-    EXPECT_NE(result.err.find(std::string(c.error)), std::string::npos) << c.name;
+    SCOPED_TRACE(c.name);
+    const testing_support::FatalOutcome o = testing_support::expect_fatal(
+        [&] {
+          video_init_ex(64, 64, 64, 64, "platform fatal test", false);
+          make_solid_png("white.png", 4, 4, kWhite);
+          c.draw(tex_load("white.png"));
+        },
+        c.error);
+    EXPECT_NE(o.child.out.find(c.printed), std::string::npos);
   }
 }
 

@@ -193,21 +193,16 @@ TEST_F(SoundPool, FatalLoads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildResult r = run_in_child([&] {
-      log_init("child.log", LOG_LEVEL_INFO);
-      sound_init();
-      c.load();
-      LOG_INFO("survived");
-      log_close();
-    });
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("ERROR: ") + c.error + "\n");
-    EXPECT_EQ(log_tail("child.log", 2),
-              (std::vector<std::string>{std::string("ERROR: ") + c.error, "INFO: Log closed"}));
+    const FatalOutcome o = expect_fatal(
+        [&] {
+          sound_init();
+          c.load();
+        },
+        c.error);
+    EXPECT_EQ(o.child.err, std::string("ERROR: ") + c.error + "\n");
   }
   // The last case: 64 loads logged, the 65th failed before it was logged.
-  EXPECT_EQ(count_lines("child.log", "INFO: Loading sound from file a.wav"), 64u);
+  EXPECT_EQ(count_lines(testing_support::kFatalLog, "INFO: Loading sound from file a.wav"), 64u);
 }
 
 // The checks of sound_load_stream without its fatal end, from a file and from memory.

@@ -19,9 +19,10 @@ using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::png_kind;
 using platform_test::Rgba;
+using testing_support::expect_fatal;
+using testing_support::FatalOutcome;
 using testing_support::Image;
 using testing_support::read_lines;
-using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
@@ -189,48 +190,27 @@ TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
   tex_free(dot);
 }
 
-// Runs `body` in a child with a log and a window; returns the child's result and log lines.
-struct FatalRun {
-  testing_support::ChildResult result;
-  std::vector<std::string> log;
-};
-
-FatalRun RunFatal(const std::function<void()>& body) {
-  FatalRun run;
-  run.result = run_in_child([&] {
-    log_init("fatal.log", LOG_LEVEL_INFO);
-    video_init_ex(64, 64, 64, 64, "platform texture fatal test", false);
-    body();
-    std::fflush(stdout);
-  });
-  run.log = read_lines("fatal.log");
-  return run;
-}
-
-void ExpectFatal(const FatalRun& run, const std::string& error) {
-  EXPECT_TRUE(run.result.exited);
-  EXPECT_EQ(run.result.status, 1);
-  ASSERT_GE(run.log.size(), 2u);
-  EXPECT_EQ(run.log[run.log.size() - 2], error);
-  EXPECT_EQ(run.log.back(), "INFO: Log closed");
-}
+// A window in the child of expect_fatal, whose log is already open.
+void OpenFatalWindow() { video_init_ex(64, 64, 64, 64, "platform texture fatal test", false); }
 
 TEST(TextureFatal, SixtyFifthFreshLoadOverflowsEvenAfterFrees) {
   ScratchDir scratch;
   make_solid_png("keep.png", 2, 2, kWhite);
   make_solid_png("a.png", 2, 2, kWhite);
-  const FatalRun run = RunFatal([] {
-    const TexHandle keep = tex_load("keep.png");
-    for (int i = 0; i < 63; ++i) tex_free(tex_load("a.png"));  // loads 2 to 64
-    std::puts("64 loads done");
-    // A path still in the pool only gains a reference.
-    if (tex_load("keep.png") == keep) std::puts("shared after 64");
-    std::fflush(stdout);
-    tex_load("a.png");
-  });
-  EXPECT_NE(run.result.out.find("64 loads done"), std::string::npos);
-  EXPECT_NE(run.result.out.find("shared after 64"), std::string::npos);
-  ExpectFatal(run, "ERROR: Texture pool overflow");
+  const FatalOutcome run = expect_fatal(
+      [] {
+        OpenFatalWindow();
+        const TexHandle keep = tex_load("keep.png");
+        for (int i = 0; i < 63; ++i) tex_free(tex_load("a.png"));  // loads 2 to 64
+        std::puts("64 loads done");
+        // A path still in the pool only gains a reference.
+        if (tex_load("keep.png") == keep) std::puts("shared after 64");
+        std::fflush(stdout);
+        tex_load("a.png");
+      },
+      "Texture pool overflow");
+  EXPECT_NE(run.child.out.find("64 loads done"), std::string::npos);
+  EXPECT_NE(run.child.out.find("shared after 64"), std::string::npos);
   EXPECT_EQ(CountLine(run.log, "INFO: Loading texture from file a.png"), 64u);
 }
 
@@ -242,23 +222,19 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
   testing_support::write_file("empty.png", "");
   struct Case {
     const char* path;
-    std::string error;  // whole line, or its start when `prefix`
+    std::string error;  // whole message, or its start when `prefix`
     bool prefix;
   };
   const Case cases[] = {
-      {"odd.png", "ERROR: Texture dimensions is not power of 2", false},
-      {"tall.png", "ERROR: Texture dimensions is not power of 2", false},
-      {"garbage.png", "ERROR: Unable to decode image garbage.png: ", true},
-      {"empty.png", "ERROR: Unable to decode image empty.png: ", true},
-      {"missing.png", "ERROR: Unable to open file missing.png", false},
+      {"odd.png", "Texture dimensions is not power of 2", false},
+      {"tall.png", "Texture dimensions is not power of 2", false},
+      {"garbage.png", "Unable to decode image garbage.png: ", true},
+      {"empty.png", "Unable to decode image empty.png: ", true},
+      {"missing.png", "Unable to open file missing.png", false},
   };
   for (const Case& c : cases) {
-    const FatalRun run = RunFatal([&] { tex_load(c.path); });
     SCOPED_TRACE(c.path);
-    EXPECT_TRUE(run.result.exited);
-    EXPECT_EQ(run.result.status, 1);
-    ASSERT_GE(run.log.size(), 2u);
-    const std::string& line = run.log[run.log.size() - 2];
+    std::string error = c.error;
     if (c.prefix) {
       // The decoder's own reason ends the line; the core gives it without ending anything.
       const std::string bytes = testing_support::read_file(c.path);
@@ -269,11 +245,14 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
           nullptr);
       ASSERT_NE(reason, nullptr);
       EXPECT_GT(std::strlen(reason), 0u);
-      EXPECT_EQ(line, c.error + reason);
-    } else {
-      EXPECT_EQ(line, c.error);
+      error += reason;
     }
-    EXPECT_EQ(run.log.back(), "INFO: Log closed");
+    expect_fatal(
+        [&] {
+          OpenFatalWindow();
+          tex_load(c.path);
+        },
+        error);
   }
 }
 

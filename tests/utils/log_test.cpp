@@ -59,18 +59,17 @@ TEST(Log, InitFailsWithoutWritingWhenFileCannotBeOpened) {
 
 TEST(Log, FatalErrorClosesTheLogAndExitsNonZero) {
   ScratchDir dir;
-  ChildResult r = run_in_child([] {
-    log_init("zarnel.log", LOG_LEVEL_INFO);
-    LOG_INFO("before");
-    LOG_ERROR("Unable to open file %s", "missing.png");
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
+  const FatalOutcome o = expect_fatal(
+      [] {
+        LOG_INFO("before");
+        LOG_ERROR("Unable to open file %s", "missing.png");
+      },
+      "Unable to open file missing.png");
   std::vector<std::string> expected = {"INFO: Log initialized", "INFO: before",
                                        "ERROR: Unable to open file missing.png",
                                        "INFO: Log closed"};
-  EXPECT_EQ(read_lines("zarnel.log"), expected);
-  EXPECT_EQ(r.err, "ERROR: Unable to open file missing.png\n");
+  EXPECT_EQ(o.log, expected);
+  EXPECT_EQ(o.child.err, "ERROR: Unable to open file missing.png\n");
 }
 
 TEST(Log, FatalErrorWithoutLogStillEndsTheProcess) {
@@ -107,7 +106,8 @@ TEST(Log, UnusableLogIsSaidOnceAndTheProgramGoesOn) {
   ASSERT_EQ(mkdir("taken", 0755), 0);
   ASSERT_EQ(mkdir("readonly", 0555), 0);
   std::vector<Case> cases = {
-      {"a directory in its place", "taken", "WARNING: Unable to open the log taken: Is a directory"},
+      {"a directory in its place", "taken",
+       "WARNING: Unable to open the log taken: Is a directory"},
       {"a full disk", "/dev/full",
        "WARNING: Unable to write the log /dev/full: No space left on device"},
   };
@@ -146,6 +146,7 @@ TEST(Log, FatalExitClosesTheLogAndExitsWithOne) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read_lines("zarnel.log"),
-            (std::vector<std::string>{"INFO: Log initialized", "INFO: before", "INFO: Log closed"}));
+  EXPECT_EQ(
+      read_lines("zarnel.log"),
+      (std::vector<std::string>{"INFO: Log initialized", "INFO: before", "INFO: Log closed"}));
 }

@@ -162,16 +162,15 @@ TEST_F(Memory, DumpToAnUnopenablePathWritesNothing) {
 }
 
 TEST_F(Memory, MoreThanTheTableHoldsIsFatal) {
-  ChildResult r = run_in_child([] {
-    log_init("zarnel.log", LOG_LEVEL_INFO);
-    for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i) mem_alloc(1, kSite, 70);
-    LOG_INFO("table full");
-    mem_alloc(1, kSite, 71);
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: Memory allocation table overflow\n");
-  std::vector<std::string> lines = read_lines("zarnel.log");
+  const FatalOutcome o = expect_fatal(
+      [] {
+        for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i) mem_alloc(1, kSite, 70);
+        LOG_INFO("table full");
+        mem_alloc(1, kSite, 71);
+      },
+      "Memory allocation table overflow");
+  EXPECT_EQ(o.child.err, "ERROR: Memory allocation table overflow\n");
+  const std::vector<std::string>& lines = o.log;
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
             (std::vector<std::string>{"INFO: table full", "ERROR: Memory allocation table overflow",
@@ -185,11 +184,13 @@ TEST_F(Memory, FullTableStaysConsistentAfterTheOverflow) {
   static MemStats full;
   const FatalOutcome o = expect_fatal(
       [] {
-        for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i) blocks.push_back(mem_alloc(2, kSite, 80));
+        for (uint32_t i = 0; i < MEM_MAX_ALLOCATIONS; ++i)
+          blocks.push_back(mem_alloc(2, kSite, 80));
         full = stats();
         std::atexit([] {
           const MemStats s = stats();
-          std::printf("allocations %s, bytes %u;", s.n_allocations == full.n_allocations ? "same" : "changed",
+          std::printf("allocations %s, bytes %u;",
+                      s.n_allocations == full.n_allocations ? "same" : "changed",
                       s.bytes_allocated);
           for (void* p : blocks) mem_free(p);
           std::printf(" freed: %u;", stats().bytes_allocated);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system_sdl.h"
 #include "facade/zel.h"
 #include "support/al_capture.h"
 #include "support/pixels.h"
@@ -15,9 +16,7 @@
 #include "support/window.h"
 #include "support/x_input.h"
 
-using testing_support::ChildResult;
 using testing_support::read_lines;
-using testing_support::run_in_child;
 using testing_support::ScratchDir;
 
 namespace {
@@ -101,22 +100,19 @@ TEST_F(FacadeTest, LogWritesInfoAndWarningLinesTextUnchanged) {
 }
 
 TEST_F(FacadeTest, LogErrorClosesTheLogAndEndsTheProcessWithStatusOne) {
-  ChildResult formatted = run_in_child([] { zel::Log().error("broken %s at %d%%", "sheet", 7); });
-  EXPECT_TRUE(formatted.exited);
-  EXPECT_EQ(formatted.status, 1);
-  EXPECT_NE(formatted.err.find("ERROR: broken sheet at 7%\n"), std::string::npos) << formatted.err;
-  std::vector<std::string> lines = read_lines("facade.log");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR: broken sheet at 7%");
-  EXPECT_EQ(lines.back(), "INFO: Log closed");
-
-  zel::Log::init("facade.log");
-  ChildResult text = run_in_child([] { zel::Log().error(std::string("100% gone")); });
-  EXPECT_EQ(text.status, 1);
-  lines = read_lines("facade.log");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "ERROR: 100% gone");
-  EXPECT_EQ(lines.back(), "INFO: Log closed");
+  // The child's log is opened through the façade, as a game opens it.
+  testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log().error("broken %s at %d%%", "sheet", 7);
+      },
+      "broken sheet at 7%");
+  testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log().error(std::string("100% gone"));
+      },
+      "100% gone");
 }
 
 TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/memory.h"
+#include "engine/utils.h"
 #include "facade/zel.h"
 #include "facade/zel_services.h"
 #include "support/support.h"
@@ -103,25 +104,16 @@ TEST(FacadeFiles, EngineFailuresEndTheProcess) {
     void (*body)();
     const char* error;
   } cases[] = {
-      {[] { delete zel::Filesystem::open("missing.bin"); },
-       "ERROR: Unable to open file missing.bin"},
-      {[] { zel::Filesystem::readText("missing.txt"); }, "ERROR: Unable to open file missing.txt"},
+      {[] { delete zel::Filesystem::open("missing.bin"); }, "Unable to open file missing.bin"},
+      {[] { zel::Filesystem::readText("missing.txt"); }, "Unable to open file missing.txt"},
       {[] {
          zel::IFile* in = zel::Filesystem::open("short.bin");
          in->readUint32();
        },
-       "ERROR: File reading error. Unexpected EOF?"},
+       "File reading error. Unexpected EOF?"},
   };
   for (const Case& c : cases) {
-    ChildResult r = run_in_child([&c] {
-      log_init("files.log", LOG_LEVEL_INFO);
-      c.body();
-    });
-    EXPECT_TRUE(r.exited) << c.error;
-    EXPECT_EQ(r.status, 1) << c.error;
-    std::vector<std::string> lines = read_lines("files.log");
-    ASSERT_GE(lines.size(), 2u) << c.error;
-    EXPECT_EQ(lines[lines.size() - 2], c.error);
-    EXPECT_EQ(lines.back(), "INFO: Log closed");
+    SCOPED_TRACE(c.error);
+    testing_support::expect_fatal(c.body, c.error);
   }
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/font.h"
 #include "facade/zel.h"
 #include "facade/zel_services.h"
 #include "fixtures.h"

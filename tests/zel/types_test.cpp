@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/utils.h"
 #include "facade/zel.h"
 
 namespace {

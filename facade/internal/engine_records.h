@@ -1,0 +1,18 @@
+// Conversions between the façade's value classes and the engine's records, for the façade's own
+// sources (not installed). Values go field by field through the engine's constructors; the two
+// sides have the same layouts (checked in zel_types.cpp).
+#pragma once
+
+#include <quarn/utils.h>
+
+#include "facade/zel_types.h"
+
+namespace zel {
+namespace engine_records {
+
+inline ::Vector2 vec(const Vector2& v) { return vec2(v.x, v.y); }
+inline ::RectF rect(const RectF& r) { return rectf(r.left, r.top, r.right, r.bottom); }
+inline RectF from_engine(const ::RectF& r) { return RectF(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace engine_records
+}  // namespace zel

@@ -1,0 +1,61 @@
+// The façade's immediate-mode GUI: each widget call hands its position and text to the engine.
+#include "facade/zel_gui.h"
+
+#include <quarn/gui.h>
+#include <quarn/utils.h>
+
+#include "facade/internal/engine_records.h"
+
+namespace zel {
+
+using engine_records::vec;
+
+GUI* GUI::init(const std::string& path) {
+  GuiDesc style = gui_default_style(path.c_str());
+  gui_init(&style);
+  return new GUI();
+}
+
+GUI::~GUI() { gui_close(); }
+
+void GUI::label(const Vector2& pos, const std::string& text) {
+  ::Vector2 p = vec(pos);
+  gui_label(&p, text.c_str());
+}
+
+bool GUI::button(const Vector2& pos, const std::string& text) {
+  ::Vector2 p = vec(pos);
+  return gui_button(&p, text.c_str());
+}
+
+bool GUI::_switch(const Vector2& pos, const std::string& text) {
+  ::Vector2 p = vec(pos);
+  return gui_switch(&p, text.c_str());
+}
+
+float GUI::slider(const Vector2& pos) {
+  ::Vector2 p = vec(pos);
+  return gui_slider(&p);
+}
+
+bool GUI::getSwitchState(const Vector2& pos) {
+  ::Vector2 p = vec(pos);
+  return gui_getstate_switch(&p);
+}
+
+float GUI::getSliderState(const Vector2& pos) {
+  ::Vector2 p = vec(pos);
+  return gui_getstate_slider(&p);
+}
+
+void GUI::setSwitchState(const Vector2& pos, bool state) {
+  ::Vector2 p = vec(pos);
+  gui_setstate_switch(&p, state);
+}
+
+void GUI::setSliderState(const Vector2& pos, float state) {
+  ::Vector2 p = vec(pos);
+  gui_setstate_slider(&p, state);
+}
+
+}  // namespace zel

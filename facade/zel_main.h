@@ -1,0 +1,15 @@
+// zel main — the program's entry. The engine owns the process's main(): it keeps the command
+// line for the engine's launch-parameter functions and then calls quarn_main, which the program
+// defines once; its return value is the process's exit status.
+//
+//   int quarn_main(int argc, char** argv) {
+//     zel::Log::init("game.log");
+//     ...
+//     zel::Log::close();
+//     return 0;
+//   }
+//
+// Link the engine's entry library (quarn::main, -lquarn_main) to get that main().
+#pragma once
+
+int quarn_main(int argc, char** argv);

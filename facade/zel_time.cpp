@@ -1,0 +1,12 @@
+// The façade's frame clock, read from the engine's.
+#include "facade/zel_time.h"
+
+#include <quarn/system_sdl.h>
+
+namespace zel {
+
+float Time::ms() { return time_ms(); }
+float Time::delta() { return time_delta(); }
+unsigned Time::fps() { return time_fps(); }
+
+}  // namespace zel

@@ -1,0 +1,50 @@
+# Shows that engine_names.h bites: a unit that includes every engine header and then the list
+# must fail to compile, with an error at each name of the list.
+#
+#   cmake -DCXX=<compiler> -DCXX_ID=<GNU|Clang> -DNAMES=<engine_names.h> -DHEADERS=<a;b;...>
+#         -DINCLUDES=<dir;dir> -DWORK=<scratch folder> -P engine_names_live.cmake
+file(MAKE_DIRECTORY ${WORK})
+set(unit ${WORK}/engine_names_live.cpp)
+set(text "")
+foreach(header ${HEADERS})
+  string(APPEND text "#include \"${header}\"\n")
+endforeach()
+string(APPEND text "#include \"${NAMES}\"\n")
+file(WRITE ${unit} "${text}")
+
+set(flags -std=c++17 -fsyntax-only)
+if(CXX_ID MATCHES "Clang")
+  list(APPEND flags -ferror-limit=0)
+endif()
+foreach(dir ${INCLUDES})
+  list(APPEND flags -I${dir})
+endforeach()
+execute_process(COMMAND ${CXX} ${flags} ${unit} RESULT_VARIABLE status ERROR_VARIABLE errors
+                OUTPUT_VARIABLE out)
+if(status EQUAL 0)
+  message(FATAL_ERROR "every engine header and engine_names.h compiled together: the list names nothing of the engine")
+endif()
+
+# Each declaration of the list must be the place of an error.
+file(STRINGS ${NAMES} lines)
+set(number 0)
+set(checked 0)
+set(missing "")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  string(REGEX REPLACE "^(extern int |using )([A-Za-z0-9_]+)( = void)?;$" "\\2" name "${line}")
+  if(NOT name STREQUAL line)
+    math(EXPR checked "${checked} + 1")
+    string(FIND "${errors}" "engine_names.h:${number}:" at)
+    if(at EQUAL -1)
+      list(APPEND missing "${name} (line ${number})")
+    endif()
+  endif()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no name found in ${NAMES}")
+endif()
+if(missing)
+  message(FATAL_ERROR "not declared by the engine's headers: ${missing}\n${errors}")
+endif()
+message(STATUS "all ${checked} names of engine_names.h are the engine's")
