@@ -12,6 +12,7 @@
 
 // The value classes hand their fields to the engine's records one by one; they keep the same
 // layouts so that nothing is reordered or widened on the way.
+static_assert(zel::pi == GEOM_PI, "the facade's pi is the engine's");
 static_assert(std::is_standard_layout<zel::Vector2>::value, "zel::Vector2 is a plain record");
 static_assert(sizeof(zel::Vector2) == sizeof(::Vector2), "zel::Vector2 has the engine's size");
 static_assert(offsetof(zel::Vector2, x) == offsetof(::Vector2, x), "zel::Vector2::x");

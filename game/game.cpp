@@ -16,9 +16,6 @@ constexpr float kFadeSpeed = 1.7f;
 // The title fades in and out over this long after the first frame.
 constexpr float kTitleMs = 5500.0f;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-
 constexpr unsigned kBackgroundLayer = 0;
 constexpr unsigned kBorderLayer = 1;
 constexpr unsigned kSnakeLayer = 2;  // with the food
@@ -60,13 +57,13 @@ int32_t _direction_between(const Cell& c, const Cell& n, int32_t previous) {
 // The sprites face left (the tail and straight piece join on the left, the bend on the left
 // and bottom) and turn clockwise, so the piece leaving towards d turns by (d + 2) quarters.
 Piece _piece(int32_t p, int32_t d, bool is_head) {
-  float base = static_cast<float>(d + 2) * kPi / 2.0f;
+  float base = static_cast<float>(d + 2) * zel::pi / 2.0f;
   if (p == DIR_NONE) return Piece{&globals::tail_src, base};
   if (d == p) return Piece{is_head ? &globals::head_src : &globals::body_src, base};
   // A bend joins the edge towards its predecessor with the edge towards its successor; a
   // right-hand turn needs one more quarter.
   bool right_hand = d - p == 1 || d - p == -3;
-  return Piece{&globals::bend_src, right_hand ? base + kHalfPi : base};
+  return Piece{&globals::bend_src, right_hand ? base + zel::pi / 2.0f : base};
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ constexpr uint8_t kMagic[4] = {'F', 'O', 'N', 'T'};
 constexpr uint32_t kGlyphRecordValues = 8;  // eight signed 16-bit values per glyph record
 constexpr unsigned char kSpace = 32;
 
-struct FontPool {
+struct FontState {
   BitmapFont fonts[FONT_POOL_SIZE];
   uint32_t font_count;  // fonts currently loaded
 };
-FontPool pool;
+FontState g_font;
 
 constexpr const char* kInvalidFont = "Trying to load invalid font file";
 constexpr const char* kShortFile = "File reading error. Unexpected EOF?";
@@ -55,11 +55,11 @@ void _draw_line(const BitmapFont& font, const char* text, uint32_t layer, Vector
 // A handle that does not name a loaded font is ignored with a warning, as the texture and
 // sound pools do, rather than allowed to read a stale slot or memory past the pool.
 const BitmapFont* _loaded_font(FontHandle font) {
-  if (font >= FONT_POOL_SIZE || !pool.fonts[font].used) {
+  if (font >= FONT_POOL_SIZE || !g_font.fonts[font].used) {
     LOG_WARNING("Invalid font handle %u", font);
     return nullptr;
   }
-  return &pool.fonts[font];
+  return &g_font.fonts[font];
 }
 
 // Top-left of a line of width w and height h centred on `center`.
@@ -76,15 +76,15 @@ FontHandle font_load_ex(const char* path, float scale) {
 
   // With no font loaded the pool starts over from slot 0.
   FontHandle slot = 0;
-  if (pool.font_count != 0) {
+  if (g_font.font_count != 0) {
     slot = FONT_POOL_SIZE;
     for (FontHandle i = 0; i < FONT_POOL_SIZE; ++i) {
-      if (!pool.fonts[i].used) {
+      if (!g_font.fonts[i].used) {
         slot = i;
         break;
       }
     }
-    if (pool.font_count + 1 > FONT_POOL_SIZE || slot == FONT_POOL_SIZE) {
+    if (g_font.font_count + 1 > FONT_POOL_SIZE || slot == FONT_POOL_SIZE) {
       LOG_ERROR("Font pool overflow");
     }
   }
@@ -109,22 +109,22 @@ FontHandle font_load_ex(const char* path, float scale) {
     LOG_ERROR("%s", reason);
   }
 
-  if (pool.font_count == 0) {
-    for (BitmapFont& f : pool.fonts) f.used = false;
+  if (g_font.font_count == 0) {
+    for (BitmapFont& f : g_font.fonts) f.used = false;
   }
   font.tex = sheet;
   font.used = true;
   font.scale = scale;
-  pool.fonts[slot] = font;
-  pool.font_count += 1;
+  g_font.fonts[slot] = font;
+  g_font.font_count += 1;
   return slot;
 }
 
 void font_free(FontHandle font) {
   if (!_loaded_font(font)) return;
-  pool.fonts[font].used = false;
-  tex_free(pool.fonts[font].tex);
-  pool.font_count -= 1;
+  g_font.fonts[font].used = false;
+  tex_free(g_font.fonts[font].tex);
+  g_font.font_count -= 1;
 }
 
 bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,

@@ -41,7 +41,7 @@ struct GuiState {
   WidgetId ids[GUI_STATE_SIZE];
   uint32_t unique_widgets;
 };
-GuiState gui;
+GuiState g_gui;
 
 uint32_t _hash(uint32_t x) {
   uint32_t m = ((x ^ 61u) ^ (x >> 16)) * 0x667C4495u;
@@ -62,27 +62,28 @@ WidgetId _widget_id(uint32_t type, const Vector2* pos) {
   return {type, _float_bits(pos->x), _float_bits(pos->y)};
 }
 
-// The probe visits every slot once, starting at key mod GUI_STATE_SIZE; it does not stop at free slots.
+// The probe visits every slot once, starting at key mod GUI_STATE_SIZE; it does not stop at free
+// slots.
 WidgetState* _get_widget(uint32_t key, const WidgetId& id) {
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;
-    if (gui.taken[slot] && gui.gui_state[slot].key == key && gui.ids[slot] == id) {
-      return &gui.gui_state[slot];
+    if (g_gui.taken[slot] && g_gui.gui_state[slot].key == key && g_gui.ids[slot] == id) {
+      return &g_gui.gui_state[slot];
     }
   }
   return nullptr;
 }
 
 WidgetState* _alloc_widget(uint32_t key, const WidgetId& id) {
-  if (gui.unique_widgets > kWarnAbove) LOG_WARNING("More than 75%% of gui_state is being used");
+  if (g_gui.unique_widgets > kWarnAbove) LOG_WARNING("More than 75%% of gui_state is being used");
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;
-    if (!gui.taken[slot]) {
-      gui.taken[slot] = true;
-      gui.ids[slot] = id;
-      gui.gui_state[slot].key = key;
-      gui.unique_widgets += 1;
-      return &gui.gui_state[slot];
+    if (!g_gui.taken[slot]) {
+      g_gui.taken[slot] = true;
+      g_gui.ids[slot] = id;
+      g_gui.gui_state[slot].key = key;
+      g_gui.unique_widgets += 1;
+      return &g_gui.gui_state[slot];
     }
   }
   LOG_ERROR("GUI hash map overflow");
@@ -134,7 +135,7 @@ uint32_t _fade_step(WidgetState* w, bool over) {
 
 // The base image unless fully highlighted, the hover image over it unless not highlighted.
 void _draw_faded(const RectF* base, const RectF* hover, const RectF* dest, uint32_t alpha) {
-  const GuiDesc& s = gui.gui_style;
+  const GuiDesc& s = g_gui.gui_style;
   if (alpha != 255) video_draw_rect(s.texture, s.background_layer, base, dest, kOpaqueWhite);
   if (alpha != 0) {
     video_draw_rect(s.texture, s.highlight_layer, hover, dest, (alpha << 24) | 0xFFFFFFu);
@@ -142,7 +143,7 @@ void _draw_faded(const RectF* base, const RectF* hover, const RectF* dest, uint3
 }
 
 void _text(float x, float y, const char* text) {
-  const GuiDesc& s = gui.gui_style;
+  const GuiDesc& s = g_gui.gui_style;
   font_draw(s.font, text, s.text_layer, vec2(std::floor(x), std::floor(y)), s.text_color);
 }
 
@@ -208,12 +209,12 @@ bool gui_validate_desc(const GuiDesc* desc) {
 }
 
 void gui_init(const GuiDesc* desc) {
-  gui.gui_style = *desc;
+  g_gui.gui_style = *desc;
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
-    gui.gui_state[i].key = 0;
-    gui.taken[i] = false;
+    g_gui.gui_state[i].key = 0;
+    g_gui.taken[i] = false;
   }
-  gui.unique_widgets = 0;
+  g_gui.unique_widgets = 0;
 }
 
 void gui_close() {}
@@ -223,7 +224,7 @@ void gui_close() {}
 void gui_label(const Vector2* pos, const char* text) { _text(pos->x, pos->y, text); }
 
 bool gui_button(const Vector2* pos, const char* text) {
-  const GuiDesc& s = gui.gui_style;
+  const GuiDesc& s = g_gui.gui_style;
   WidgetState* w = _widget(GUI_WIDGET_BUTTON, pos, 0);
   const float width = rectf_width(&s.src_button), height = rectf_height(&s.src_button);
   const RectF hit = rectf(pos->x, pos->y, pos->x + width, pos->y + height);
@@ -236,7 +237,7 @@ bool gui_button(const Vector2* pos, const char* text) {
 }
 
 bool gui_switch(const Vector2* pos, const char* text) {
-  const GuiDesc& s = gui.gui_style;
+  const GuiDesc& s = g_gui.gui_style;
   WidgetState* w = _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(false));
   const float width = rectf_width(&s.src_switch_on), height = rectf_height(&s.src_switch_on);
   const float tw = font_width(s.font, text), th = font_height(s.font);
@@ -262,7 +263,7 @@ bool gui_switch(const Vector2* pos, const char* text) {
 }
 
 float gui_slider(const Vector2* pos) {
-  const GuiDesc& s = gui.gui_style;
+  const GuiDesc& s = g_gui.gui_style;
   WidgetState* w = _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(0.5f));
   const float track_w = rectf_width(&s.src_slider), track_h = rectf_height(&s.src_slider);
   const RectF hit = rectf(pos->x, pos->y, pos->x + track_w, pos->y + track_h);

@@ -22,18 +22,6 @@ constexpr uint32_t kRadixDigits = 256;
 // No handle reaches this value, so the first rectangle of a frame always binds.
 constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
-struct Batcher {
-  TexturedRect rect_buckets[VIDEO_LAYERS][VIDEO_MAX_RECTS_PER_LAYER];
-  uint32_t rect_buckets_sizes[VIDEO_LAYERS];
-  ColoredLine line_buckets[VIDEO_LAYERS][VIDEO_MAX_LINES_PER_LAYER];
-  uint32_t line_buckets_sizes[VIDEO_LAYERS];
-  TexturedRect sort_scratch[VIDEO_MAX_RECTS_PER_LAYER];
-  VideoStats v_stats;
-  VideoDrawHook draw_hook;
-  void* draw_hook_user;
-};
-Batcher batcher;
-
 // A layer of 16 or more would index past the buckets.
 void _check_layer(uint32_t layer) {
   if (layer >= VIDEO_LAYERS) LOG_ERROR("Invalid layer %u", layer);
@@ -55,8 +43,8 @@ void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count
 // Stable sort on the texture handle, so runs of one texture share a bind and keep their
 // submission order.
 void _sort_rect_bucket(uint32_t layer) {
-  _sort_rects_by_texture(batcher.rect_buckets[layer], batcher.sort_scratch,
-                         batcher.rect_buckets_sizes[layer]);
+  _sort_rects_by_texture(g_video.rect_buckets[layer], g_video.sort_scratch,
+                         g_video.rect_buckets_sizes[layer]);
 }
 
 void _color_to_4f(Color color, float* r, float* g, float* b, float* a) {
@@ -123,19 +111,19 @@ void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
 }
 
 void _stats_prepare() {
-  memset(&batcher.v_stats, 0, sizeof batcher.v_stats);
-  batcher.v_stats.layer_count = VIDEO_LAYERS;
-  batcher.v_stats.layer_rects =
+  memset(&g_video.v_stats, 0, sizeof g_video.v_stats);
+  g_video.v_stats.layer_count = VIDEO_LAYERS;
+  g_video.v_stats.layer_rects =
       static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
-  batcher.v_stats.layer_lines =
+  g_video.v_stats.layer_lines =
       static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
 }
 
 void _stats_release() {
-  mem_free(batcher.v_stats.layer_rects);
-  mem_free(batcher.v_stats.layer_lines);
-  batcher.v_stats.layer_rects = nullptr;
-  batcher.v_stats.layer_lines = nullptr;
+  mem_free(g_video.v_stats.layer_rects);
+  mem_free(g_video.v_stats.layer_lines);
+  g_video.v_stats.layer_rects = nullptr;
+  g_video.v_stats.layer_lines = nullptr;
 }
 
 }  // namespace system_sdl_internal
@@ -146,13 +134,13 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
 }
 
 void video_set_draw_hook(VideoDrawHook hook, void* user) {
-  batcher.draw_hook = hook;
-  batcher.draw_hook_user = user;
+  g_video.draw_hook = hook;
+  g_video.draw_hook_user = user;
 }
 
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint) {
-  if (batcher.draw_hook) {
+  if (g_video.draw_hook) {
     VideoDrawCall call{};
     call.kind = VIDEO_DRAW_RECT;
     call.layer = layer;
@@ -162,10 +150,10 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
     call.dest = *dest;
     call.rotation = rotation;
     call.color = tint;
-    batcher.draw_hook(&call, batcher.draw_hook_user);
+    g_video.draw_hook(&call, g_video.draw_hook_user);
   }
   _check_layer(layer);
-  uint32_t& size = batcher.rect_buckets_sizes[layer];
+  uint32_t& size = g_video.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
 
   uint32_t width = 0, height = 0;
@@ -180,7 +168,7 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
     dst.bottom = dst.top + (src.bottom - src.top);
   }
 
-  TexturedRect& rect = batcher.rect_buckets[layer][size++];
+  TexturedRect& rect = g_video.rect_buckets[layer][size++];
   rect.tex = tex;
   rect.source = RectF{src.left / w, src.top / h, src.right / w, src.bottom / h};
   rect.dest = dst;
@@ -189,35 +177,35 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
 }
 
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
-  if (batcher.draw_hook) {
+  if (g_video.draw_hook) {
     VideoDrawCall call{};
     call.kind = VIDEO_DRAW_LINE;
     call.layer = layer;
     call.start = *start;
     call.end = *end;
     call.color = color;
-    batcher.draw_hook(&call, batcher.draw_hook_user);
+    g_video.draw_hook(&call, g_video.draw_hook_user);
   }
   _check_layer(layer);
-  uint32_t& size = batcher.line_buckets_sizes[layer];
+  uint32_t& size = g_video.line_buckets_sizes[layer];
   if (size >= VIDEO_MAX_LINES_PER_LAYER) LOG_ERROR("Line bucket %u overflow", layer);
-  batcher.line_buckets[layer][size++] = ColoredLine{*start, *end, color};
+  g_video.line_buckets[layer][size++] = ColoredLine{*start, *end, color};
 }
 
 void video_present() {
-  VideoStats& stats = batcher.v_stats;
-  stats.frame = window.frame + 1;
-  stats.texture_loads = _tex_load_count();
+  VideoStats& stats = g_video.v_stats;
+  stats.frame = g_video.frame + 1;
+  stats.texture_loads = g_video.texture_count;
   stats.sorted_layers = 0;
   stats.batches = 0;
   stats.rects = 0;
   stats.lines = 0;
   stats.texture_switches = 0;
-  memcpy(stats.layer_rects, batcher.rect_buckets_sizes, sizeof batcher.rect_buckets_sizes);
-  memcpy(stats.layer_lines, batcher.line_buckets_sizes, sizeof batcher.line_buckets_sizes);
+  memcpy(stats.layer_rects, g_video.rect_buckets_sizes, sizeof g_video.rect_buckets_sizes);
+  memcpy(stats.layer_lines, g_video.line_buckets_sizes, sizeof g_video.line_buckets_sizes);
 
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
-    if (batcher.rect_buckets_sizes[layer] > 1) {
+    if (g_video.rect_buckets_sizes[layer] > 1) {
       _sort_rect_bucket(layer);
       stats.sorted_layers += 1;
     }
@@ -227,9 +215,9 @@ void video_present() {
 
   uint32_t current_tex = kNoTexture;
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
-    const uint32_t rect_count = batcher.rect_buckets_sizes[layer];
-    const uint32_t line_count = batcher.line_buckets_sizes[layer];
-    const TexturedRect* rects = batcher.rect_buckets[layer];
+    const uint32_t rect_count = g_video.rect_buckets_sizes[layer];
+    const uint32_t line_count = g_video.line_buckets_sizes[layer];
+    const TexturedRect* rects = g_video.rect_buckets[layer];
 
     if (rect_count > 0) {
       bool block_open = false;
@@ -274,7 +262,7 @@ void video_present() {
         }
       }
     }
-    const ColoredLine* lines = batcher.line_buckets[layer];
+    const ColoredLine* lines = g_video.line_buckets[layer];
     for (uint32_t i = 0; i < line_count; ++i) {
       _vertex(lines[i].color, 0.0f, 0.0f, lines[i].start);
       _vertex(lines[i].color, 0.0f, 0.0f, lines[i].end);
@@ -287,12 +275,12 @@ void video_present() {
   }
 
   SDL_GL_SwapBuffers();
-  window.frame += 1;
-  memset(batcher.rect_buckets_sizes, 0, sizeof batcher.rect_buckets_sizes);
-  memset(batcher.line_buckets_sizes, 0, sizeof batcher.line_buckets_sizes);
+  g_video.frame += 1;
+  memset(g_video.rect_buckets_sizes, 0, sizeof g_video.rect_buckets_sizes);
+  memset(g_video.line_buckets_sizes, 0, sizeof g_video.line_buckets_sizes);
 }
 
-const VideoStats* video_stats() { return &batcher.v_stats; }
+const VideoStats* video_stats() { return &g_video.v_stats; }
 
 void video_frame_size(uint32_t* width, uint32_t* height) {
   const SDL_Surface* screen = SDL_GetVideoSurface();

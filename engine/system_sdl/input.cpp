@@ -13,10 +13,10 @@ bool _held(const uint8_t* state, uint32_t size, uint32_t index) {
   return index < size && state[index] != 0;
 }
 
-bool _key_now(uint32_t code) { return _held(window.keystate, kKeystateSize, code); }
-bool _key_before(uint32_t code) { return _held(window.old_keystate, kKeystateSize, code); }
-bool _button_now(uint32_t b) { return _held(window.mousestate, MBTN_COUNT, b); }
-bool _button_before(uint32_t b) { return _held(window.old_mousestate, MBTN_COUNT, b); }
+bool _key_now(uint32_t code) { return _held(g_video.keystate, kKeystateSize, code); }
+bool _key_before(uint32_t code) { return _held(g_video.old_keystate, kKeystateSize, code); }
+bool _button_now(uint32_t b) { return _held(g_video.mousestate, MBTN_COUNT, b); }
+bool _button_before(uint32_t b) { return _held(g_video.old_mousestate, MBTN_COUNT, b); }
 
 // Characters index the key table directly; all 256 byte values lie inside it.
 uint32_t _char_code(char c) { return static_cast<unsigned char>(c); }
@@ -36,6 +36,6 @@ bool mouse_down(MouseButton button) { return _button_now(button) && !_button_bef
 bool mouse_up(MouseButton button) { return !_button_now(button) && _button_before(button); }
 
 void mouse_pos(uint32_t* x, uint32_t* y) {
-  *x = static_cast<uint32_t>(static_cast<float>(window.mouse_x) * window.x_size_factor);
-  *y = static_cast<uint32_t>(static_cast<float>(window.mouse_y) * window.y_size_factor);
+  *x = static_cast<uint32_t>(static_cast<float>(g_video.mouse_x) * g_video.x_size_factor);
+  *y = static_cast<uint32_t>(static_cast<float>(g_video.mouse_y) * g_video.y_size_factor);
 }

@@ -1,7 +1,6 @@
 // Sound: one OpenAL device and context, eight shared sources, a pool of 64 samples and streams.
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -48,6 +47,7 @@ struct SoundState {
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
   SoundStats s_stats;
+  uint32_t refused_rate;  // the rate behind the last kUnplayableRate
 };
 SoundState g_sound;
 
@@ -65,7 +65,6 @@ ALenum _sound_format(const WavData* wav) {
 bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
 
 constexpr const char* kUnplayableRate = "unsupported sample rate";
-uint32_t g_refused_rate;  // the rate behind the last kUnplayableRate
 
 stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason) {
   *channels = 0;
@@ -83,7 +82,7 @@ stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason
   }
   if (!_rate_playable(info.sample_rate)) {
     stb_vorbis_close(decoder);
-    g_refused_rate = info.sample_rate;
+    g_sound.refused_rate = info.sample_rate;
     if (reason) *reason = kUnplayableRate;
     return nullptr;
   }
@@ -323,7 +322,7 @@ SoundHandle sound_load_stream(const char* path) {
   stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &reason);
   mem_free(file_path);
   if (!decoder && reason == kUnplayableRate) {
-    LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", g_refused_rate, path);
+    LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", g_sound.refused_rate, path);
   }
   if (!decoder && channels != 0) {
     LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", channels, path);

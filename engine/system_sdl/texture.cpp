@@ -18,48 +18,29 @@ using namespace system_sdl_internal;
 
 namespace {
 
-struct TextureSlot {
-  char* file;  // the path exactly as passed to tex_load
-  uint32_t refs;
-  uint32_t width;
-  uint32_t height;
-  uint32_t gl_id;
-  bool used;
-};
-
-struct TexturePool {
-  TextureSlot textures[TEX_POOL_SIZE];
-  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
-};
-TexturePool pool;
-
 // A few hundred kilobytes of PNG can stand for gigabytes of pixels. Images are measured from
-// their header and refused before decoding beyond these: the longest side a texture may have
-// (the GL's own limit once a window is open, if lower) and a budget of pixels in all.
-constexpr uint32_t kMaxTextureSide = 16384;
+// their header and refused before decoding beyond the longest side a texture may have
+// (kMaxTextureSide, or the GL's own limit once a window is open, if lower) and a budget of
+// pixels in all.
 constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
-uint32_t g_max_side = kMaxTextureSide;
-char g_size_reason[128];
 
 }  // namespace
 
 namespace system_sdl_internal {
 
 void _tex_pool_reset() {
-  pool.texture_count = 0;
-  for (TextureSlot& slot : pool.textures) slot.used = false;
+  g_video.texture_count = 0;
+  for (TextureSlot& slot : g_video.textures) slot.used = false;
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
-  g_max_side = kMaxTextureSide;
-  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_max_side) {
-    g_max_side = static_cast<uint32_t>(gl_max);
+  g_video.max_texture_side = kMaxTextureSide;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_video.max_texture_side) {
+    g_video.max_texture_side = static_cast<uint32_t>(gl_max);
   }
 }
 
-uint32_t _tex_load_count() { return pool.texture_count; }
-
-uint32_t _get_gl_id(TexHandle handle) { return pool.textures[handle].gl_id; }
+uint32_t _get_gl_id(TexHandle handle) { return g_video.textures[handle].gl_id; }
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
@@ -76,12 +57,13 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
   int w = 0, h = 0;
   if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (static_cast<uint32_t>(w) > g_max_side || static_cast<uint32_t>(h) > g_max_side ||
-        pixels > kMaxTexturePixels) {
-      std::snprintf(g_size_reason, sizeof g_size_reason,
+    if (static_cast<uint32_t>(w) > g_video.max_texture_side ||
+        static_cast<uint32_t>(h) > g_video.max_texture_side || pixels > kMaxTexturePixels) {
+      std::snprintf(g_video.size_reason, sizeof g_video.size_reason,
                     "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
-                    h, g_max_side, static_cast<unsigned long long>(kMaxTexturePixels));
-      if (reason) *reason = g_size_reason;
+                    h, g_video.max_texture_side,
+                    static_cast<unsigned long long>(kMaxTexturePixels));
+      if (reason) *reason = g_video.size_reason;
       return nullptr;
     }
   }
@@ -121,7 +103,7 @@ void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
-    TextureSlot& slot = pool.textures[i];
+    TextureSlot& slot = g_video.textures[i];
     if (slot.used) {
       if (strcmp(slot.file, path) == 0) {
         slot.refs += 1;
@@ -133,8 +115,8 @@ TexHandle tex_load(const char* path) {
   }
 
   LOG_INFO("Loading texture from file %s", path);
-  pool.texture_count += 1;
-  if (pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
+  g_video.texture_count += 1;
+  if (g_video.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
     LOG_ERROR("Texture pool overflow");
   }
 
@@ -162,7 +144,7 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
   }
 
-  TextureSlot& slot = pool.textures[free_slot];
+  TextureSlot& slot = g_video.textures[free_slot];
   slot.width = static_cast<uint32_t>(width);
   slot.height = static_cast<uint32_t>(height);
   slot.gl_id = gl_id;
@@ -177,11 +159,11 @@ namespace {
 // A handle that does not name a loaded texture is ignored with a warning, as the sound pool
 // does, rather than allowed to wrap a reference count or read a stale slot.
 TextureSlot* _loaded_slot(TexHandle handle) {
-  if (handle >= TEX_POOL_SIZE || !pool.textures[handle].used) {
+  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
     LOG_WARNING("Invalid texture handle %u", handle);
     return nullptr;
   }
-  return &pool.textures[handle];
+  return &g_video.textures[handle];
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 
 namespace system_sdl_internal {
 
-WindowState window = {};
-ClockState frame_clock = {};
+VideoState g_video = {};
 
 LimiterStep _frame_limiter_step(uint32_t elapsed) {
   LimiterStep step;
@@ -34,15 +33,15 @@ uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep
   }
 }
 
-void _time_update(uint32_t t) {
-  frame_clock.t_ms = static_cast<float>(t);
-  if (t > frame_clock.last_fps_update + 1000) {
-    frame_clock.fps = frame_clock.fps_count;
-    frame_clock.last_fps_update = t;
-    frame_clock.fps_count = 1;
+FpsWindow _fps_advance(FpsWindow window, uint32_t t) {
+  if (t > window.last_fps_update + 1000) {
+    window.fps = window.fps_count;
+    window.last_fps_update = t;
+    window.fps_count = 1;
   } else {
-    frame_clock.fps_count += 1;
+    window.fps_count += 1;
   }
+  return window;
 }
 
 // SDL's own words for the last failure, on a line of their own before the fatal one.
@@ -100,11 +99,11 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
   glLoadIdentity();
   gluOrtho2D(0, virtual_width, virtual_height, 0);
 
-  window.frame = 0;
+  g_video.frame = 0;
   _tex_pool_reset();
 
-  window.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
-  window.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
+  g_video.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
+  g_video.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
 
   _stats_prepare();
   LOG_INFO("Video initialized");
@@ -118,20 +117,22 @@ void video_close() {
 }
 
 bool system_update() {
-  memcpy(window.old_mousestate, window.mousestate, sizeof window.mousestate);
-  memcpy(window.old_keystate, window.keystate, sizeof window.keystate);
+  memcpy(g_video.old_mousestate, g_video.mousestate, sizeof g_video.mousestate);
+  memcpy(g_video.old_keystate, g_video.keystate, sizeof g_video.keystate);
 
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_MOUSEMOTION:
-        window.mouse_x = event.motion.x;
-        window.mouse_y = event.motion.y;
+        g_video.mouse_x = event.motion.x;
+        g_video.mouse_y = event.motion.y;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 1;
+        g_video.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 1;
         break;
-      case SDL_MOUSEBUTTONUP: window.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0; break;
+      case SDL_MOUSEBUTTONUP:
+        g_video.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0;
+        break;
       case SDL_QUIT:
         // The rest of the queue, the key snapshot and the clock wait for the next call.
         return false;
@@ -140,18 +141,19 @@ bool system_update() {
   }
   if (_platform_quit_requested()) return false;
 
-  _keys_snapshot(window.keystate);
+  _keys_snapshot(g_video.keystate);
 
-  const uint32_t t = _frame_wait(frame_clock.last_time);
-  frame_clock.last_time = t;
-  _time_update(t);
+  const uint32_t t = _frame_wait(g_video.last_time);
+  g_video.last_time = t;
+  g_video.t_ms = static_cast<float>(t);
+  g_video.fps_window = _fps_advance(g_video.fps_window, t);
   return true;
 }
 
-float time_ms() { return frame_clock.t_ms; }
+float time_ms() { return g_video.t_ms; }
 
 float time_delta() { return static_cast<float>(kFramePeriodMs); }
 
-uint32_t time_fps() { return frame_clock.fps; }
+uint32_t time_fps() { return g_video.fps_window.fps; }
 
-uint32_t video_get_frame() { return window.frame; }
+uint32_t video_get_frame() { return g_video.frame; }

@@ -1,5 +1,6 @@
 // State and helpers that the window, batcher, texture and input sources of system_sdl share.
-// Not part of the public interface: only engine/system_sdl/*.cpp and the platform tests use it.
+// Not part of the public interface: only engine/system_sdl/*.cpp use it; tests may call its
+// pure helpers (they take values and touch no state).
 // Helpers keep a leading underscore; they live in a named namespace because several source
 // files of the unit call them.
 #pragma once
@@ -14,29 +15,67 @@ constexpr uint32_t kKeystateSize = 400;  // more than SDL 1.2's 323 key symbols
 constexpr uint32_t kFramePeriodMs = 16;
 constexpr uint32_t kLimiterSleepMs = 5;
 
-// Window and raw input, written by video_init_ex and system_update, read by the input queries.
-struct WindowState {
-  float x_size_factor;
+// The texture pool's entries.
+struct TextureSlot {
+  char* file;  // the path exactly as passed to tex_load
+  uint32_t refs;
+  uint32_t width;
+  uint32_t height;
+  uint32_t gl_id;
+  bool used;
+};
+
+constexpr uint32_t kReasonSize = 128;
+// The longest side tex_decode accepts while no window has told the GL's own limit.
+constexpr uint32_t kMaxTextureSide = 16384;
+
+// The frames-per-second window of the frame clock.
+struct FpsWindow {
+  uint32_t fps;              // frames counted in the last completed window
+  uint32_t fps_count;        // frames counted so far in the current one
+  uint32_t last_fps_update;  // tick at which the current window started
+};
+
+// All that the video half of the unit keeps: the window, the raw input snapshot, the frame
+// clock, the batcher's layers and the texture pool. One record, g_video (defined in video.cpp);
+// the platform layer keeps its own in its source.
+struct VideoState {
+  // Window and projection.
+  float x_size_factor;  // virtual width / window width
   float y_size_factor;
   uint32_t frame;  // frames presented since video_init_ex
+
+  // Raw input, written by system_update, read by the input queries.
   uint8_t keystate[kKeystateSize];
   uint8_t old_keystate[kKeystateSize];
   uint8_t mousestate[MBTN_COUNT];
   uint8_t old_mousestate[MBTN_COUNT];
   uint32_t mouse_x;  // window pixels
   uint32_t mouse_y;
-};
-extern WindowState window;
 
-// Frame clock.
-struct ClockState {
+  // Frame clock.
   uint32_t last_time;  // tick at which the limiter released the previous frame
   float t_ms;
-  uint32_t fps;
-  uint32_t fps_count;
-  uint32_t last_fps_update;
+  FpsWindow fps_window;
+
+  // Batcher: the draw calls queued per layer, the sort's scratch space, the statistics of the
+  // latest present and the draw hook.
+  TexturedRect rect_buckets[VIDEO_LAYERS][VIDEO_MAX_RECTS_PER_LAYER];
+  uint32_t rect_buckets_sizes[VIDEO_LAYERS];
+  ColoredLine line_buckets[VIDEO_LAYERS][VIDEO_MAX_LINES_PER_LAYER];
+  uint32_t line_buckets_sizes[VIDEO_LAYERS];
+  TexturedRect sort_scratch[VIDEO_MAX_RECTS_PER_LAYER];
+  VideoStats v_stats;
+  VideoDrawHook draw_hook;
+  void* draw_hook_user;
+
+  // Texture pool.
+  TextureSlot textures[TEX_POOL_SIZE];
+  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
+  uint32_t max_texture_side = kMaxTextureSide;  // the longest side tex_decode accepts
+  char size_reason[kReasonSize];
 };
-extern ClockState frame_clock;
+extern VideoState g_video;
 
 // One decision of the frame limiter for d = t - last_time (unsigned 32-bit) milliseconds.
 struct LimiterStep {
@@ -76,8 +115,9 @@ void _keys_snapshot(uint8_t* keystate);
 // the tick that released it.
 uint32_t _frame_wait(uint32_t last_time);
 
-// Advances t_ms and the frames-per-second window to tick t.
-void _time_update(uint32_t t);
+// The frames-per-second window after a frame at tick t: a frame more than 1000 ms after the
+// window's start closes it with the frames counted so far.
+FpsWindow _fps_advance(FpsWindow window, uint32_t t);
 
 // SDL button number to MouseButton: 1 left, 2 middle, 3 right, anything else MBTN_OTHER.
 uint32_t _sdl_to_quarn_mbtn(uint8_t button);
@@ -95,7 +135,6 @@ void _stats_release();
 
 // Texture pool.
 void _tex_pool_reset();
-uint32_t _tex_load_count();
 uint32_t _get_gl_id(TexHandle handle);
 bool _is_pow2(uint32_t x);
 

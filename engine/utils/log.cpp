@@ -17,6 +17,7 @@ struct LogState {
   char path[kPathSize];  // for the one notice on standard error if writing fails
   LogLevel level = LOG_LEVEL_INFO;
   char msg_buffer[kMsgBufferSize];
+  bool ending_fatally = false;  // log_fatal_exit has begun
 };
 LogState g_log;
 
@@ -108,14 +109,10 @@ void LOG_ERROR(const char* format, ...) {
   log_fatal_exit();
 }
 
-namespace {
-bool g_ending_fatally = false;
-}
-
-bool log_ending_fatally() { return g_ending_fatally; }
+bool log_ending_fatally() { return g_log.ending_fatally; }
 
 void log_fatal_exit() {
-  g_ending_fatally = true;
+  g_log.ending_fatally = true;
   log_close();
   std::exit(1);
 }

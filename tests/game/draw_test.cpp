@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = zel::pi;
+constexpr float kHalfPi = zel::pi / 2.0f;
 
 const float kRight = kPi;            // 180°
 const float kDown = 3.0f * kPi / 2;  // 270°
@@ -87,7 +87,7 @@ TEST_F(DrawTest, StartFrameQueuesBackgroundFoodSnakeAndTitleInOrder) {
   const VideoDrawCall& background = calls[0];
   EXPECT_EQ(background.layer, 0u);
   EXPECT_TRUE(SameRect(background.source, globals::void_src));
-  EXPECT_TRUE(SameRect(background.dest, zel::RectF(0, 0, 480, 264)));
+  EXPECT_TRUE(SameRect(background.dest, zel::RectF(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)));
   EXPECT_EQ(background.rotation, 0.0f);
   EXPECT_EQ(background.color, 0xFFFFFFFFu);
 
@@ -218,7 +218,7 @@ TEST_F(DrawTest, DeathFadeDarkensOverTimeAboveTheSnake) {
     ASSERT_EQ(top.size(), 1u);
     const VideoDrawCall& fade = top[0];
     EXPECT_TRUE(SameRect(fade.source, globals::void_src));
-    EXPECT_TRUE(SameRect(fade.dest, zel::RectF(0, 0, 480, 264)));
+    EXPECT_TRUE(SameRect(fade.dest, zel::RectF(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)));
     EXPECT_EQ(fade.color & 0x00FFFFFFu, 0u);  // black
     int alpha = static_cast<int>(fade.color >> 24);
     EXPECT_GE(alpha, c.min_alpha);
@@ -290,9 +290,9 @@ TEST_F(DrawTest, BorderLinesOnlyWhereTheBoardIsInset) {
   EXPECT_EQ(lines[0].start.x, 10.0f);
   EXPECT_EQ(lines[0].start.y, 0.0f);
   EXPECT_EQ(lines[0].end.x, 10.0f);
-  EXPECT_EQ(lines[0].end.y, 264.0f);
+  EXPECT_EQ(lines[0].end.y, static_cast<float>(SCREEN_HEIGHT));
   EXPECT_EQ(lines[1].start.x, 490.0f);
-  EXPECT_EQ(lines[1].end.y, 264.0f);
+  EXPECT_EQ(lines[1].end.y, static_cast<float>(SCREEN_HEIGHT));
   EXPECT_EQ(lines[1].color, black.value);
   // The cells move with the board: the tail at (9, 5) starts 10 px further right.
   bool tail_found = false;

@@ -1,5 +1,6 @@
 #include "support/x_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -54,6 +55,42 @@ bool XInput::find_window(const std::string& caption) {
   XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
   sync();
   return true;
+}
+
+bool XInput::bind_keysym(unsigned long keysym) {
+  if (!display_) return false;
+  // A keysym that only sits on a shifted level of some key (the key sends another symbol when
+  // pressed alone) needs a key of its own as well.
+  const KeyCode existing = XKeysymToKeycode(display_, keysym);
+  if (existing != 0 && XkbKeycodeToKeysym(display_, existing, 0, 0) == keysym) return true;
+  int min_code = 0, max_code = 0;
+  XDisplayKeycodes(display_, &min_code, &max_code);
+  int per_code = 0;
+  KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(min_code),
+                                    max_code - min_code + 1, &per_code);
+  if (!map) return false;
+  int spare = 0;
+  for (int code = max_code; code >= min_code && spare == 0; --code) {
+    bool empty = true;
+    for (int i = 0; i < per_code; ++i)
+      empty = empty && map[(code - min_code) * per_code + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  if (spare == 0) return false;
+  KeySym sym = keysym;
+  XChangeKeyboardMapping(display_, spare, 1, &sym, 1);
+  sync();
+  // This connection's copy of the map is refreshed at once rather than on the server's notice.
+  XMappingEvent changed = {};
+  changed.type = MappingNotify;
+  changed.display = display_;
+  changed.request = MappingKeyboard;
+  changed.first_keycode = spare;
+  changed.count = 1;
+  XRefreshKeyboardMapping(&changed);
+  return XKeysymToKeycode(display_, keysym) == spare &&
+         XkbKeycodeToKeysym(display_, static_cast<KeyCode>(spare), 0, 0) == keysym;
 }
 
 void XInput::key_press(unsigned long keysym) {

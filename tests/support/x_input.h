@@ -34,6 +34,10 @@ class XInput {
   bool find_window(const std::string& caption);
   unsigned long window() const { return window_; }  // the X window id, 0 if none found
 
+  // Gives `keysym` a key of its own when the server's keyboard map has none (characters such as
+  // XK_Egrave on a US map) by binding a spare key code to it. Call before the window opens: SDL
+  // reads the map when it connects. True when the keysym has a key.
+  bool bind_keysym(unsigned long keysym);
   // keysym: an X key symbol (XK_Left, XK_z, XK_Escape, ...).
   void key_press(unsigned long keysym);
   void key_release(unsigned long keysym);

@@ -1,8 +1,8 @@
-// The frame limiter, the frame clock and the input tables, driven with scripted values: no
-// window and no real time involved.
+// The frame limiter, the frame clock's frames-per-second window and the input tables, driven
+// with scripted values: no window and no real time involved. (The queries on the input snapshot
+// are tested with real X input in input_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/system_sdl.h"
@@ -92,21 +92,23 @@ TEST(FrameLimiter, ZeroElapsedSleepsThenPolls) {
   ASSERT_EQ(scripted.sleeps, std::vector<uint32_t>{5});  // only the first reading sleeps
 }
 
-TEST(FrameClock, FpsCountsOneWindowAndTimeFollowsTheMark) {
+TEST(FrameClock, FpsCountsOneWindow) {
+  // Nothing has run a frame in this process: no window has completed.
   EXPECT_EQ(time_fps(), 0u);
   EXPECT_EQ(time_delta(), 16.0f);
   std::vector<uint32_t> fps;
+  FpsWindow window = {};
   for (uint32_t k = 1; k <= 200; ++k) {
-    _time_update(16 * k);
-    EXPECT_EQ(time_ms(), static_cast<float>(16 * k));
-    EXPECT_EQ(time_delta(), 16.0f);
-    fps.push_back(time_fps());
+    window = _fps_advance(window, 16 * k);
+    fps.push_back(window.fps);
   }
   // Frames at 16..992 ms and at 1000 ms (not past 1000) fill the first window; the frame at
   // 1008 ms closes it with 62 counted and opens the next one, which then holds 63 frames.
   for (uint32_t k = 1; k <= 62; ++k) EXPECT_EQ(fps[k - 1], 0u) << "frame " << k;
   for (uint32_t k = 63; k <= 125; ++k) EXPECT_EQ(fps[k - 1], 62u) << "frame " << k;
   for (uint32_t k = 126; k <= 200; ++k) EXPECT_EQ(fps[k - 1], 63u) << "frame " << k;
+  EXPECT_EQ(window.last_fps_update, 16u * 189) << "the third window opened at 3024 ms";
+  EXPECT_EQ(time_fps(), 0u) << "the helper touches no state";
 }
 
 TEST(InputTables, MouseButtonMappingAndPowerOfTwo) {
@@ -121,31 +123,4 @@ TEST(InputTables, MouseButtonMappingAndPowerOfTwo) {
       {64, true}, {100, false}, {0x80000000u, true}, {0xFFFFFFFFu, false},
   };
   for (const auto& [x, expected] : pow2) EXPECT_EQ(_is_pow2(x), expected) << x;
-}
-
-TEST(InputTables, OutOfRangeQueriesReadAsNotHeld) {
-  // Everything held now, nothing before: every valid query is "pressed" and "down".
-  memset(window.keystate, 1, sizeof window.keystate);
-  memset(window.old_keystate, 0, sizeof window.old_keystate);
-  memset(window.mousestate, 1, sizeof window.mousestate);
-  memset(window.old_mousestate, 0, sizeof window.old_mousestate);
-
-  for (uint32_t k = 0; k < KEY_COUNT; ++k) EXPECT_TRUE(key_down(static_cast<Key>(k)));
-  for (uint32_t k : {8u, 9u, 400u, 0xFFFFFFFFu}) {
-    const Key key = static_cast<Key>(k);
-    EXPECT_FALSE(key_pressed(key) || key_down(key) || key_up(key)) << k;
-  }
-  for (uint32_t b : {4u, 5u, 0xFFFFFFFFu}) {
-    const MouseButton button = static_cast<MouseButton>(b);
-    EXPECT_FALSE(mouse_pressed(button) || mouse_down(button) || mouse_up(button)) << b;
-  }
-
-  // Codes 128 to 255 read the key table like the others.
-  memset(window.keystate, 0, sizeof window.keystate);
-  window.keystate[200] = 1;
-  window.old_keystate[255] = 1;
-  EXPECT_TRUE(char_pressed(static_cast<char>(200)));
-  EXPECT_TRUE(char_down(static_cast<char>(200)));
-  EXPECT_TRUE(char_up(static_cast<char>(255)));
-  EXPECT_FALSE(char_pressed(static_cast<char>(201)));
 }

@@ -22,6 +22,10 @@ constexpr char kCaption[] = "platform input test";
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Keys for two characters above 127, bound before SDL reads the keyboard map. (A lone
+    // capital letter would be bound as its small letter: the server pairs them.)
+    ASSERT_TRUE(x_.bind_keysym(XK_multiply));    // character code 215
+    ASSERT_TRUE(x_.bind_keysym(XK_ydiaeresis));  // character code 255
     // 960 x 528 window pixels showing 480 x 264 units: size factors 0.5.
     testing_support::open_test_window(960, 528, kCaption, "input.log", 480, 264);
     ASSERT_TRUE(x_.find_window(kCaption));
@@ -102,6 +106,74 @@ TEST_F(InputTest, CharactersAreTheirOwnKeyCodes) {
   ASSERT_TRUE(UpdateUntil([] { return char_pressed('5'); }));
   x_.key_release(XK_5);
   ASSERT_TRUE(UpdateUntil([] { return char_up('5'); }));
+}
+
+TEST_F(InputTest, CharactersAbove127ReadTheirOwnEntries) {
+  const char multiply = static_cast<char>(215);
+  const char ydiaeresis = static_cast<char>(255);
+  x_.key_press(XK_multiply);
+  ASSERT_TRUE(UpdateUntil([&] { return char_pressed(multiply); }));
+  EXPECT_TRUE(char_down(multiply));
+  EXPECT_FALSE(char_pressed(static_cast<char>(216)));
+  EXPECT_FALSE(char_pressed(ydiaeresis));
+
+  x_.key_press(XK_ydiaeresis);
+  ASSERT_TRUE(UpdateUntil([&] { return char_pressed(ydiaeresis); }));
+  x_.key_release(XK_ydiaeresis);
+  ASSERT_TRUE(UpdateUntil([&] { return !char_pressed(ydiaeresis); }));
+  EXPECT_TRUE(char_up(ydiaeresis));
+  EXPECT_TRUE(char_pressed(multiply));
+  EXPECT_FALSE(char_down(multiply));
+  x_.key_release(XK_multiply);
+  ASSERT_TRUE(UpdateUntil([&] { return char_up(multiply); }));
+}
+
+// With every bound key and every button held, queries past the tables still read as not held,
+// both while held (pressed, down) and on the frame they are let go (up).
+TEST_F(InputTest, OutOfRangeQueriesReadAsNotHeldWhileEverythingIsHeld) {
+  const unsigned long keysyms[] = {XK_Up, XK_Down, XK_Left, XK_Right, XK_z, XK_x, XK_p, XK_Escape};
+  const unsigned int x_buttons[] = {1, 2, 3, 8};
+  const auto all_held = [] {
+    for (uint32_t k = 0; k < KEY_COUNT; ++k) {
+      if (!key_pressed(Key(k))) return false;
+    }
+    for (uint32_t b = 0; b < MBTN_COUNT; ++b) {
+      if (!mouse_pressed(MouseButton(b))) return false;
+    }
+    return true;
+  };
+  const auto expect_out_of_range_not_held = [](const char* when) {
+    for (uint32_t k : {8u, 9u, 400u, 0xFFFFFFFFu}) {
+      const Key key = static_cast<Key>(k);
+      EXPECT_FALSE(key_pressed(key) || key_down(key) || key_up(key)) << when << ": key " << k;
+    }
+    for (uint32_t b : {4u, 5u, 0xFFFFFFFFu}) {
+      const MouseButton button = static_cast<MouseButton>(b);
+      EXPECT_FALSE(mouse_pressed(button) || mouse_down(button) || mouse_up(button))
+          << when << ": button " << b;
+    }
+  };
+
+  for (unsigned long keysym : keysyms) x_.key_press(keysym);
+  for (unsigned int button : x_buttons) x_.button_press(button);
+  ASSERT_TRUE(UpdateUntil(all_held));
+  expect_out_of_range_not_held("held");
+
+  for (unsigned long keysym : keysyms) x_.key_release(keysym);
+  for (unsigned int button : x_buttons) x_.button_release(button);
+  bool any_up = false;
+  ASSERT_TRUE(UpdateUntil([&] {
+    for (uint32_t k = 0; k < KEY_COUNT; ++k) any_up = any_up || key_up(Key(k));
+    if (any_up) expect_out_of_range_not_held("let go");
+    for (uint32_t k = 0; k < KEY_COUNT; ++k) {
+      if (key_pressed(Key(k))) return false;
+    }
+    for (uint32_t b = 0; b < MBTN_COUNT; ++b) {
+      if (mouse_pressed(MouseButton(b))) return false;
+    }
+    return true;
+  }));
+  EXPECT_TRUE(any_up);
 }
 
 TEST_F(InputTest, TapBetweenTwoUpdatesLeavesNoTrace) {

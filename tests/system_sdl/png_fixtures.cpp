@@ -50,7 +50,8 @@ std::string grey_png(uint32_t width, uint32_t height) {
   std::string header;
   _put32(&header, width);
   _put32(&header, height);
-  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, deflate, no filter, no interlace
+  header +=
+      std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, deflate, no filter, no interlace
   _chunk(&png, "IHDR", header);
   // Row by row: a filter byte and the row's zeros.
   z_stream z = {};

@@ -6,9 +6,9 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/machine_watch.h"
+#include "support/sound_fixtures.h"
 #include "support/support.h"
 
 using namespace testing_support;

@@ -9,8 +9,8 @@
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
-#include "support/sound_fixtures.h"
 #include "support/al_capture.h"
+#include "support/sound_fixtures.h"
 #include "support/support.h"
 
 using namespace testing_support;

@@ -114,7 +114,8 @@ TEST(TextureLimits, SixteenBitPnmIsRefused) {
 TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
   const std::string hdr = std::string(
       "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16 +X 16\n"
-      "\x02\x02\x00\x10", 51);
+      "\x02\x02\x00\x10",
+      51);
   int width = 0, height = 0;
   const char* reason = nullptr;
   uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(hdr.data()), hdr.size(), &width,

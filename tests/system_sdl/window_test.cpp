@@ -2,6 +2,7 @@
 // and the fatal errors without a display, under a resetting X server and on losing the display.
 #include "support/window.h"
 
+#include <SDL/SDL.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 
 #include "engine/memory.h"
 #include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
 #include "engine/utils.h"
 #include "support/support.h"
 #include "support/x_input.h"
@@ -42,6 +42,29 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return false;
 }
 
+// The size factors as the pointer shows them: a pixel of the window, reached through the X
+// server, reads as that pixel times the factors in mouse_pos. Also checks the caption.
+void expect_size_factors(float factor_x, float factor_y, const char* caption) {
+  XInput x;
+  ASSERT_TRUE(x.find_window(caption)) << "no window with the caption";
+  const int px[] = {40, 99};
+  const int py[] = {20, 77};
+  for (int i = 0; i < 2; ++i) {
+    x.pointer_move(px[i], py[i]);
+    const uint32_t want_x = static_cast<uint32_t>(static_cast<float>(px[i]) * factor_x);
+    const uint32_t want_y = static_cast<uint32_t>(static_cast<float>(py[i]) * factor_y);
+    uint32_t ux = 0, uy = 0;
+    bool seen = false;
+    for (int frame = 0; frame < 200 && !seen; ++frame) {
+      ASSERT_TRUE(system_update());
+      mouse_pos(&ux, &uy);
+      seen = ux == want_x && uy == want_y;
+    }
+    EXPECT_TRUE(seen) << "pixel (" << px[i] << ", " << py[i] << ") read as (" << ux << ", " << uy
+                      << "), want (" << want_x << ", " << want_y << ")";
+  }
+}
+
 TEST(Window, OpensWithCaptionAndSizeFactorsAndClosesCleanly) {
   ScratchDir scratch;
   ASSERT_TRUE(log_init("window.log", LOG_LEVEL_INFO));
@@ -59,20 +82,16 @@ TEST(Window, OpensWithCaptionAndSizeFactorsAndClosesCleanly) {
   };
   for (const Case& c : cases) {
     video_init_ex(c.width, c.height, c.virtual_width, c.virtual_height, "zarnel", false);
-    EXPECT_EQ(system_sdl_internal::window.x_size_factor, c.factor_x);
-    EXPECT_EQ(system_sdl_internal::window.y_size_factor, c.factor_y);
+    expect_size_factors(c.factor_x, c.factor_y, "zarnel");
     EXPECT_EQ(video_get_frame(), 0u);
     EXPECT_EQ(video_stats()->layer_count, 16u);
-    XInput x;
-    EXPECT_TRUE(x.find_window("zarnel")) << "no window with the caption";
     video_present();
     EXPECT_EQ(video_get_frame(), 1u);
     video_close();
   }
   // video_init is the same with the window size as virtual size.
   video_init(200, 100, "zarnel small");
-  EXPECT_EQ(system_sdl_internal::window.x_size_factor, 1.0f);
-  EXPECT_EQ(system_sdl_internal::window.y_size_factor, 1.0f);
+  expect_size_factors(1.0f, 1.0f, "zarnel small");
   video_close();
 
   MemStats after;
@@ -98,8 +117,18 @@ TEST(Window, FrameClockAdvancesAtLeast16MsPerUpdate) {
     EXPECT_EQ(time_ms(), previous);  // constant between updates
     ASSERT_TRUE(system_update());
     EXPECT_GE(time_ms() - previous, 16.0f);
-    EXPECT_EQ(static_cast<uint32_t>(time_ms()), system_sdl_internal::frame_clock.last_time);
     previous = time_ms();
+  }
+  // The clock is the tick at which the limiter let the frame go: a whole millisecond, read
+  // within the call.
+  for (int i = 0; i < 10; ++i) {
+    const uint32_t before = SDL_GetTicks();
+    ASSERT_TRUE(system_update());
+    const uint32_t after = SDL_GetTicks();
+    const float t = time_ms();
+    EXPECT_EQ(t, static_cast<float>(static_cast<uint32_t>(t)));
+    EXPECT_GE(t, static_cast<float>(before));
+    EXPECT_LE(t, static_cast<float>(after));
   }
   video_close();
   log_close();

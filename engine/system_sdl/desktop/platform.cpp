@@ -23,17 +23,23 @@ namespace {
 constexpr int kStartAttempts = 5;
 constexpr uint32_t kStartRetryMs = 250;
 
-// What the process must undo if it ends while the window is open.
-struct Platform {
+// What the process must undo if it ends while the window is open, and what the X and signal
+// handlers need.
+struct PlatformState {
   bool sdl_up;          // SDL_Init succeeded and SDL_Quit has not run
   pid_t owner;          // the process that started SDL (a forked child must not shut it)
   bool display_lost;    // the X connection is gone: nothing may talk to it any more
   bool exit_hook;       // _shut_down_at_exit is registered
   bool hangup_handled;  // SIGHUP is ours, the previous action is in old_hangup
   struct sigaction old_hangup;
+  volatile sig_atomic_t hangup;  // set by the SIGHUP handler, taken by the next update
+  // SDL's own protocol error handler: it passes over the errors of optional extensions and
+  // ends the process on any other, through Xlib's default handler, without a word in the log.
+  XErrorHandler sdl_error_handler;
+  // The game's X windows (SDL's drawing window and the managed window around it), once open.
+  XID windows[2];
 };
-Platform g_platform = {};
-volatile sig_atomic_t g_hangup = 0;
+PlatformState g_platform = {};
 
 // A fatal error ends the process with the window open: SDL is shut down so that the screen,
 // the terminal and the X server are left as they were found.
@@ -46,7 +52,7 @@ void _shut_down_at_exit() {
 
 // SIGHUP (the terminal went away) asks to quit like SIGTERM and SIGINT, which SDL itself turns
 // into a quit request.
-void _on_hangup(int) { g_hangup = 1; }
+void _on_hangup(int) { g_platform.hangup = 1; }
 
 void _take_hangup() {
   struct sigaction action = {};
@@ -72,25 +78,20 @@ int _on_display_lost(Display*) {
   LOG_ERROR("Lost the connection to the display");
 }
 
-// SDL's own protocol error handler: it passes over the errors of optional extensions and ends
-// the process on any other, through Xlib's default handler, without a word in the log.
-XErrorHandler g_sdl_error_handler = nullptr;
-// The game's X windows (SDL's drawing window and the managed window around it), once open.
-XID g_windows[2];
-
 // SDL draws through a second connection: when the window is killed from outside, that one
 // learns of it as requests on a window that no longer exists (core errors, or GLX's own
 // errors on the drawable when buffers are swapped).
 int _on_x_error(Display* display, XErrorEvent* error) {
-  const bool ours = error->resourceid != 0 &&
-                    (error->resourceid == g_windows[0] || error->resourceid == g_windows[1]);
+  const bool ours = error->resourceid != 0 && (error->resourceid == g_platform.windows[0] ||
+                                               error->resourceid == g_platform.windows[1]);
   if (ours || error->error_code == BadWindow || error->error_code == BadDrawable) {
     g_platform.display_lost = true;
     LOG_ERROR("The window was destroyed from outside");
   }
   // SDL's handler ends the process on most errors: the exit must not talk to X meanwhile.
   g_platform.display_lost = true;
-  const int result = g_sdl_error_handler ? g_sdl_error_handler(display, error) : 0;
+  const int result =
+      g_platform.sdl_error_handler ? g_platform.sdl_error_handler(display, error) : 0;
   g_platform.display_lost = false;
   return result;
 }
@@ -98,10 +99,10 @@ int _on_x_error(Display* display, XErrorEvent* error) {
 void _note_windows() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  g_windows[0] = g_windows[1] = 0;
+  g_platform.windows[0] = g_platform.windows[1] = 0;
   if (SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11) {
-    g_windows[0] = info.info.x11.window;
-    g_windows[1] = info.info.x11.wmwindow;
+    g_platform.windows[0] = info.info.x11.window;
+    g_platform.windows[1] = info.info.x11.wmwindow;
   }
 }
 
@@ -141,20 +142,20 @@ void _platform_window_opened() {
   // without a word.
   XSetIOErrorHandler(_on_display_lost);
   _note_windows();
-  g_sdl_error_handler = XSetErrorHandler(_on_x_error);
+  g_platform.sdl_error_handler = XSetErrorHandler(_on_x_error);
   _take_hangup();
 }
 
 void _platform_closing() {
   _release_hangup();
   XSetIOErrorHandler(nullptr);
-  XSetErrorHandler(g_sdl_error_handler);
+  XSetErrorHandler(g_platform.sdl_error_handler);
   g_platform.sdl_up = false;
 }
 
 bool _platform_quit_requested() {
-  if (!g_hangup) return false;
-  g_hangup = 0;
+  if (!g_platform.hangup) return false;
+  g_platform.hangup = 0;
   return true;
 }
 
