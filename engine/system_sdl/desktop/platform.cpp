@@ -19,9 +19,10 @@ using namespace system_sdl_internal;
 namespace {
 
 // A fresh X server without -noreset resets when SDL's probe connection closes, and refuses the
-// real connection that follows at once: the start is tried a few times over about a second.
-constexpr int kStartAttempts = 5;
+// real connection that follows until the reset is done, which on a busy machine can take more
+// than a second: the start is tried every quarter second for up to four seconds.
 constexpr uint32_t kStartRetryMs = 250;
+constexpr int kStartAttempts = 4000 / kStartRetryMs;
 
 // What the process must undo if it ends while the window is open, and what the X and signal
 // handlers need.
@@ -111,9 +112,12 @@ void _start_sdl() {
   // terminal; the X11 driver is used unless the user chose one.
   const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!chosen) setenv("SDL_VIDEODRIVER", "x11", 1);
+  // Without a display name there is no server to wait for.
+  const char* display = std::getenv("DISPLAY");
+  const int attempts = chosen || (display && *display) ? kStartAttempts : 1;
   for (int attempt = 1;; ++attempt) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == 0) break;
-    if (attempt == kStartAttempts) {
+    if (attempt >= attempts) {
       if (!chosen) unsetenv("SDL_VIDEODRIVER");
       _say_sdl_reason();
       LOG_ERROR("Unable to initialize SDL");
