@@ -368,17 +368,23 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     if (now_seconds() > press_t + 0.4) game.key("Up", false);
   }
   game.key("Up", false);
-  if (timed.steady(press_t - 0.05, now_seconds(), 30, "the key press")) {
+  // The order of the two steps holds unless the watcher missed a whole 128 ms step; how soon
+  // the first one shows depends on all three processes getting a CPU at once, which on two
+  // cores they seldom do for the whole window (35-60 ms of waiting is usual here).
+  const double press_end = now_seconds();
+  if (timed.steady(press_t - 0.05, press_end, 100, "the key press")) {
     ASSERT_EQ(moves.size(), 2u);
     Placement straight = moves[0].second, turned = moves[1].second;
     EXPECT_EQ(straight.y, 5);
     EXPECT_EQ(straight.turns, 2) << "after the press the head still faces right";
-    // Steps by the clock come 128 ms apart; the press came right after one.
-    EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
     EXPECT_EQ(turned.x, straight.x);
     EXPECT_EQ(turned.y, 4);
     EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
-    EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
+    // Steps by the clock come 128 ms apart; the press came right after one.
+    if (timed.steady(press_t - 0.05, press_end, 30, "the key press's timing")) {
+      EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
+      EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
+    }
   }
 
   // The title: near full strength half-way through its 5.5 s, at about (325, 16); gone after.
