@@ -80,6 +80,7 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     if (reason) *reason = "HDR images are not supported";
     return nullptr;
   }
+  if (!_tex_jpeg_tables_check(bytes, size, reason)) return nullptr;
   // stb_image keeps its last reason for good, and some of its failures set none (or an empty
   // one): a reason from an earlier image must not be given for this one.
   stbi__g_failure_reason = nullptr;

@@ -5,6 +5,7 @@
 // files of the unit call them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/system_sdl.h"
@@ -137,5 +138,9 @@ void _stats_release();
 void _tex_pool_reset();
 uint32_t _get_gl_id(TexHandle handle);
 bool _is_pow2(uint32_t x);
+// The Huffman tables of a JPEG checked before stb_image decodes it (jpeg_tables.cpp): false,
+// with the reason, for a table of more than 256 symbols or a scan that uses a table not yet
+// defined. Anything that is not a JPEG passes.
+bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, const char** reason);
 
 }  // namespace system_sdl_internal

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/system_sdl.h"
 #include "engine/utils.h"
@@ -123,6 +124,92 @@ TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
   EXPECT_EQ(pixels, nullptr);
   EXPECT_STREQ(reason, "HDR images are not supported");
   tex_decode_free(pixels);
+}
+
+// A JPEG segment: marker, big-endian length, body.
+std::string jpeg_segment(uint8_t marker, const std::string& body) {
+  const size_t length = body.size() + 2;
+  return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                     static_cast<char>(length & 0xFF)} +
+         body;
+}
+
+// An 8 x 8 grey JPEG put together from its segments: `tables` are whole DHT segments, the one
+// scan names DC table `dc` and AC table `ac`.
+std::string crafted_jpeg(const std::string& tables, int dc, int ac) {
+  const std::string quantization = jpeg_segment(0xDB, std::string(1, '\0') + std::string(64, 1));
+  const std::string frame =
+      jpeg_segment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
+  const std::string scan = jpeg_segment(
+      0xDA, std::string{1, 1, static_cast<char>(dc << 4 | ac), 0, 63, 0});
+  return "\xFF\xD8" + quantization + frame + tables + scan + std::string(8, '\0') + "\xFF\xD9";
+}
+
+// A DHT segment of one table: class 0 (DC) or 1 (AC), its slot, and the number of codes of each
+// length from 1 to 16 bits, followed by as many symbols.
+std::string huffman_table(int table_class, int slot, const std::vector<int>& counts) {
+  std::string body(1, static_cast<char>(table_class << 4 | slot));
+  int symbols = 0;
+  for (int count : counts) {
+    body += static_cast<char>(count);
+    symbols += count;
+  }
+  for (int i = 0; i < symbols; ++i) body += static_cast<char>(i);
+  return jpeg_segment(0xC4, body);
+}
+
+// This stb_image trusts a JPEG's Huffman tables: a table's code counts may add up to more than
+// its 256 symbols (the surplus is written over the decoder's other tables), and a scan may name
+// a table that was never defined (the decoder then indexes with uninitialised memory, and
+// crashed the fuzzer). Both are refused before decoding; real baseline and progressive JPEGs,
+// whose scans name tables defined between scans, still decode.
+TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
+  ScratchDir dir;
+  std::vector<int> one_code(16, 0);
+  one_code[0] = 1;
+  std::vector<int> oversized(16, 0);
+  for (int bits = 9; bits <= 16; ++bits) oversized[bits - 1] = 255;  // 2040 codes, a valid tree
+  const std::string dc0 = huffman_table(0, 0, one_code);
+  const std::string ac0 = huffman_table(1, 0, one_code);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // null: decodes
+  };
+  // Tables defined after the scan that uses them do not count.
+  std::string late = crafted_jpeg("", 0, 0);
+  late.insert(late.size() - 2, dc0 + ac0);
+  std::vector<Case> all = {
+      {"both tables defined", crafted_jpeg(dc0 + ac0, 0, 0), nullptr},
+      {"table of 2040 codes", crafted_jpeg(huffman_table(0, 0, oversized) + ac0, 0, 0),
+       "JPEG Huffman table with more than 256 symbols"},
+      {"AC table 1 undefined", crafted_jpeg(dc0 + ac0, 0, 1),
+       "JPEG scan uses an undefined Huffman table"},
+      {"DC table 3 undefined", crafted_jpeg(dc0 + ac0, 3, 0),
+       "JPEG scan uses an undefined Huffman table"},
+      {"tables only after the scan", late, "JPEG scan uses an undefined Huffman table"},
+  };
+  ASSERT_EQ(std::system("convert -size 16x16 gradient:red-blue -quality 90 baseline.jpg && "
+                        "convert -size 16x16 gradient:red-blue -interlace JPEG progressive.jpg"),
+            0);
+  all.push_back({"baseline from ImageMagick", read_file("baseline.jpg"), nullptr});
+  all.push_back({"progressive from ImageMagick", read_file("progressive.jpg"), nullptr});
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.name);
+    int width = 0, height = 0;
+    const char* reason = nullptr;
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                 &width, &height, &reason);
+    if (c.reason) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_STREQ(reason, c.reason);
+    } else {
+      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      EXPECT_GE(width, 8);
+      EXPECT_EQ(pixels[3], 255);  // opaque
+    }
+    tex_decode_free(pixels);
+  }
 }
 
 // In the game the refusal is a fatal error that names the file and the size, reached in well

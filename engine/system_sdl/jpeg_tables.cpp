@@ -1,0 +1,192 @@
+// The Huffman table check that runs before stb_image decodes a JPEG. This stb_image takes two
+// things on trust: a table's sixteen code counts, which may add up to far more than the 256
+// symbols it has room for (it writes the surplus over the rest of its decoder state), and that a
+// scan only names tables defined before it (an undefined one is uninitialised memory, and the
+// decoder indexes with whatever it holds). Here the file's markers are walked the way the
+// decoder walks them, reading zeros past the end as it does, and both are refused.
+#include <cstdint>
+
+#include "engine/system_sdl/video_internal.h"
+
+namespace {
+
+constexpr const char* kTooManySymbols = "JPEG Huffman table with more than 256 symbols";
+constexpr const char* kUndefinedTable = "JPEG scan uses an undefined Huffman table";
+
+constexpr int kNoMarker = 0xFF;
+constexpr int kStartOfImage = 0xD8;
+constexpr int kEndOfImage = 0xD9;
+constexpr int kStartOfScan = 0xDA;
+constexpr int kDefineHuffman = 0xC4;
+constexpr int kDefineQuantization = 0xDB;
+constexpr int kDefineRestart = 0xDD;
+constexpr int kDefineLines = 0xDC;
+constexpr int kProgressiveFrame = 0xC2;
+constexpr int kTableSlots = 4;
+constexpr int kTableSymbols = 256;
+
+bool _is_frame(int m) { return m == 0xC0 || m == 0xC1 || m == kProgressiveFrame; }
+bool _is_app_or_comment(int m) { return (m >= 0xE0 && m <= 0xEF) || m == 0xFE; }
+bool _is_restart(int m) { return m >= 0xD0 && m <= 0xD7; }
+
+struct JpegWalk {
+  const uint8_t* bytes;
+  size_t size;
+  size_t pos;
+  bool defined[2][kTableSlots];  // [0] DC tables, [1] AC tables
+  bool progressive;
+  const char* refusal;
+};
+
+bool _at_end(const JpegWalk& w) { return w.pos >= w.size; }
+int _get8(JpegWalk& w) { return _at_end(w) ? 0 : w.bytes[w.pos++]; }
+int _get16(JpegWalk& w) {
+  const int high = _get8(w);
+  return (high << 8) | _get8(w);
+}
+void _skip(JpegWalk& w, int count) {
+  if (count < 0 || static_cast<size_t>(count) >= w.size - w.pos) {
+    w.pos = w.size;
+  } else {
+    w.pos += static_cast<size_t>(count);
+  }
+}
+
+// A marker at the read position: 0xFF, any number of fill bytes, then its code; kNoMarker when
+// the next byte is not 0xFF.
+int _get_marker(JpegWalk& w) {
+  int x = _get8(w);
+  if (x != 0xFF) return kNoMarker;
+  while (x == 0xFF) x = _get8(w);
+  return x;
+}
+
+// One DHT segment, table by table as the decoder builds them. False when the walk cannot go on
+// (the decoder stops there too) or a table is refused.
+bool _define_tables(JpegWalk& w) {
+  int left = _get16(w) - 2;
+  while (left > 0) {
+    const int q = _get8(w);
+    const int table_class = q >> 4;
+    const int slot = q & 15;
+    if (table_class > 1 || slot >= kTableSlots) return false;
+    int symbols = 0;
+    for (int i = 0; i < 16; ++i) symbols += _get8(w);
+    if (symbols > kTableSymbols) {
+      w.refusal = kTooManySymbols;
+      return false;
+    }
+    w.defined[table_class][slot] = true;
+    _skip(w, symbols);
+    left -= 17 + symbols;
+  }
+  return left == 0;
+}
+
+// The markers the decoder accepts between frame header and scans, besides SOS, DNL and EOI.
+bool _other_marker(JpegWalk& w, int m) {
+  if (m == kDefineHuffman) return _define_tables(w);
+  if (m == kDefineRestart) {
+    if (_get16(w) != 4) return false;
+    _skip(w, 2);
+    return true;
+  }
+  if (m == kDefineQuantization || _is_app_or_comment(m)) {
+    const int length = _get16(w);
+    if (length < 2) return false;
+    _skip(w, length - 2);
+    return true;
+  }
+  return false;
+}
+
+// A scan header: the tables each listed component decodes with must be defined by now. A
+// baseline scan decodes with both; a progressive one with its DC table when it is a first DC
+// scan, with its AC table when it carries AC coefficients, and with none when it refines DC.
+bool _scan_header(JpegWalk& w) {
+  const int length = _get16(w);
+  const int count = _get8(w);
+  if (count < 1 || count > 4 || length != 6 + 2 * count) return false;
+  int tables[4];
+  for (int i = 0; i < count; ++i) {
+    _get8(w);  // component id
+    tables[i] = _get8(w);
+  }
+  const int spectral_start = _get8(w);
+  _get8(w);  // spectral end
+  const int approximation_high = _get8(w) >> 4;
+  const bool uses_dc = !w.progressive || (spectral_start == 0 && approximation_high == 0);
+  const bool uses_ac = !w.progressive || spectral_start != 0;
+  for (int i = 0; i < count; ++i) {
+    const int dc = tables[i] >> 4;
+    const int ac = tables[i] & 15;
+    if (dc >= kTableSlots || ac >= kTableSlots) return false;
+    if ((uses_dc && !w.defined[0][dc]) || (uses_ac && !w.defined[1][ac])) {
+      w.refusal = kUndefinedTable;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Past the entropy-coded data to the marker that ends it: stuffed zeros and restart markers
+// belong to the data.
+int _marker_after_scan(JpegWalk& w) {
+  while (!_at_end(w)) {
+    if (_get8(w) != 0xFF) continue;
+    int code = 0xFF;
+    while (code == 0xFF && !_at_end(w)) code = _get8(w);
+    if (code != 0 && code != 0xFF && !_is_restart(code)) return code;
+  }
+  return kNoMarker;
+}
+
+void _walk(JpegWalk& w) {
+  if (_get_marker(w) != kStartOfImage) return;
+  // Header: tables and other segments up to the frame; bytes between segments are skipped.
+  int m = _get_marker(w);
+  while (!_is_frame(m)) {
+    if (!_other_marker(w, m)) return;
+    m = _get_marker(w);
+    while (m == kNoMarker) {
+      if (_at_end(w)) return;
+      m = _get_marker(w);
+    }
+  }
+  w.progressive = m == kProgressiveFrame;
+  const int frame_length = _get16(w);
+  if (frame_length < 2) return;
+  _skip(w, frame_length - 2);
+  // Scans and the segments between them, up to the end of the image.
+  m = _get_marker(w);
+  while (m != kEndOfImage) {
+    if (m == kStartOfScan) {
+      if (!_scan_header(w)) return;
+      m = _marker_after_scan(w);
+      continue;
+    }
+    if (m == kDefineLines) {
+      if (_get16(w) != 4) return;
+      _skip(w, 2);
+    } else if (!_other_marker(w, m)) {
+      return;
+    }
+    m = _get_marker(w);
+  }
+}
+
+}  // namespace
+
+namespace system_sdl_internal {
+
+bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, const char** reason) {
+  JpegWalk walk = {};
+  walk.bytes = bytes;
+  walk.size = size;
+  _walk(walk);
+  if (walk.refusal == nullptr) return true;
+  if (reason) *reason = walk.refusal;
+  return false;
+}
+
+}  // namespace system_sdl_internal
