@@ -17,10 +17,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== build and test (address and undefined behaviour sanitizers)"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
 cmake --build build-san -j "$jobs"
-# intercept_tls_get_addr=0: the leak checker's record of dynamic TLS goes stale when the GL
-# driver, loaded and unloaded with each window, takes its thread-local blocks away; at exit its
-# stop-the-world tracer then scans a dead range and crashes (13 of 80 runs of the facade tests on
-# a busy machine, none in 100 without it). Static TLS, stacks and the heap are still scanned.
+# intercept_tls_get_addr=0: the leak checker's own record of dynamic TLS blocks can go stale as
+# the windows' GL libraries come and go; at exit its stop-the-world tracer then scans a range
+# that is gone and crashes (13 of 80 runs of the facade tests on a busy machine, none in 100
+# without the record). Static TLS, stacks and the heap are still scanned.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
