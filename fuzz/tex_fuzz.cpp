@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include "engine/system_sdl.h"
+#include "engine/system_sdl/video_internal.h"
 
 namespace {
 // A few header bytes can describe an image of millions of pixels that the decoder accepts; under
@@ -20,7 +21,9 @@ constexpr uint64_t kMaxFuzzedPixels = 512 * 512;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0;
   int channels = 0;
-  if (size <= 0x7fffffff &&
+  // The JPEG table check comes first here too: stb_image's measuring builds those tables.
+  const char* refusal = nullptr;
+  if (size <= 0x7fffffff && system_sdl_internal::_tex_jpeg_tables_check(data, size, &refusal) &&
       stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels > kMaxFuzzedPixels && width <= 16384 && height <= 16384 && pixels <= 4096u * 4096u) {

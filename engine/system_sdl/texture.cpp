@@ -53,6 +53,8 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     if (reason) *reason = "file too large";
     return nullptr;
   }
+  // Before stb_image reads any of it: even measuring a JPEG builds its Huffman tables.
+  if (!_tex_jpeg_tables_check(bytes, size, reason)) return nullptr;
   int components = 0;
   int w = 0, h = 0;
   if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
@@ -80,7 +82,6 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
     if (reason) *reason = "HDR images are not supported";
     return nullptr;
   }
-  if (!_tex_jpeg_tables_check(bytes, size, reason)) return nullptr;
   // stb_image keeps its last reason for good, and some of its failures set none (or an empty
   // one): a reason from an earlier image must not be given for this one.
   stbi__g_failure_reason = nullptr;

@@ -183,6 +183,10 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
       {"both tables defined", crafted_jpeg(dc0 + ac0, 0, 0), nullptr},
       {"table of 2040 codes", crafted_jpeg(huffman_table(0, 0, oversized) + ac0, 0, 0),
        "JPEG Huffman table with more than 256 symbols"},
+      // Before the frame header the table is built even when the image is only measured.
+      {"table of 2040 codes before the frame",
+       "\xFF\xD8" + huffman_table(1, 2, oversized) + crafted_jpeg(dc0 + ac0, 0, 0).substr(2),
+       "JPEG Huffman table with more than 256 symbols"},
       {"AC table 1 undefined", crafted_jpeg(dc0 + ac0, 0, 1),
        "JPEG scan uses an undefined Huffman table"},
       {"DC table 3 undefined", crafted_jpeg(dc0 + ac0, 3, 0),
