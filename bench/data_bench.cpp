@@ -33,20 +33,12 @@ struct Inputs {
   Bytes text;
 };
 
-Bytes compress(const Bytes& data) {
-  uint32_t size = 0;
-  uint8_t* out = lz_compress(data.data(), static_cast<uint32_t>(data.size()), &size);
-  Bytes stream(out, out + size);
-  mem_free(out);
-  return stream;
-}
-
 void register_lz(const Inputs& in) {
   for (const auto& [name, data_ref] : in.lz) {
     const Bytes* data = &data_ref;
     const size_t bytes = data->size();
-    const size_t stream_size = compress(*data).size();
-    auto* stream = new Bytes(compress(*data));  // lives as long as the process
+    const size_t stream_size = reference::engine_lz_compress(*data).size();
+    auto* stream = new Bytes(reference::engine_lz_compress(*data));  // lives as long as the process
 
     benchmark::RegisterBenchmark(("lz_compress/" + name).c_str(), [=](benchmark::State& state) {
       for (auto _ : state) {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/memory.h"
+
 namespace reference {
 
 namespace {
@@ -88,6 +90,14 @@ std::vector<uint8_t> picture_bytes(uint32_t width, uint32_t height, uint32_t see
   for (Color c : img)
     for (int ch = 0; ch < 4; ++ch) out.push_back(static_cast<uint8_t>(c >> (8 * ch)));
   return out;
+}
+
+std::vector<uint8_t> engine_lz_compress(const std::vector<uint8_t>& data) {
+  uint32_t size = 0;
+  uint8_t* out = lz_compress(data.data(), static_cast<uint32_t>(data.size()), &size);
+  std::vector<uint8_t> stream(out, out + size);
+  mem_free(out);
+  return stream;
 }
 
 }  // namespace reference

@@ -20,4 +20,7 @@ std::vector<Color> picture(uint32_t width, uint32_t height, uint32_t seed);
 // The picture's pixels as bytes, red first.
 std::vector<uint8_t> picture_bytes(uint32_t width, uint32_t height, uint32_t seed);
 
+// The engine's own lz_compress of `data`, as a vector.
+std::vector<uint8_t> engine_lz_compress(const std::vector<uint8_t>& data);
+
 }  // namespace reference

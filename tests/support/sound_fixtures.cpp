@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/system_sdl.h"
+#include "engine/utils.h"
 #include "support/support.h"
 
 bool shell(const std::string& command) {
@@ -32,4 +34,17 @@ size_t count_lines(const std::string& path, const std::string& line) {
   size_t n = 0;
   for (const std::string& l : testing_support::read_lines(path)) n += l == line;
   return n;
+}
+
+testing_support::ChildResult play_stream_in_child(const std::string& path) {
+  return testing_support::run_in_child([&path] {
+    log_init("music.log", LOG_LEVEL_INFO);
+    sound_init();
+    const SoundHandle h = sound_load_stream(path.c_str());
+    sound_play(h);
+    sound_update();
+    sound_free(h);
+    sound_close();
+    log_close();
+  });
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/support.h"
+
 // Runs a shell command; fails the current test (and returns false) if it does not succeed.
 bool shell(const std::string& command);
 
@@ -17,3 +19,7 @@ bool make_ogg(const std::string& name, const std::string& format, const std::str
 std::vector<std::string> log_tail(const std::string& path, size_t count);
 // True if some line of the log equals `line`; count_lines gives how many do.
 size_t count_lines(const std::string& path, const std::string& line);
+
+// In a child process with its own log ("music.log"): the sound device opened, `path` loaded as
+// a stream, played for one update, freed and everything closed again.
+testing_support::ChildResult play_stream_in_child(const std::string& path);

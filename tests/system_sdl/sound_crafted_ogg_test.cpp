@@ -198,19 +198,6 @@ class CraftedOgg : public ::testing::Test {
 };
 
 // Loads music.ogg as a stream and decodes two buffers; the child exits 0 when that worked.
-ChildResult load_music() {
-  return run_in_child([] {
-    log_init("music.log", LOG_LEVEL_INFO);
-    sound_init();
-    const SoundHandle h = sound_load_stream("music.ogg");
-    sound_play(h);
-    sound_update();
-    sound_free(h);
-    sound_close();
-    log_close();
-  });
-}
-
 // Counts and lengths that claim more bytes than the comment packet holds. With a count of 2^30
 // the decoder's list size wraps to 0 in its int arithmetic, its allocation fails, and its
 // clean-up walks the missing list (segmentation fault); with 2^29 + 1 the list is 8 bytes long
@@ -299,7 +286,7 @@ TEST_F(CraftedOgg, CommentsThatFitLoad) {
     const OpenResult r = open_memory(file);
     EXPECT_TRUE(r.opened) << r.reason;
     write_file("music.ogg", file);
-    const ChildResult loaded = load_music();
+    const ChildResult loaded = play_stream_in_child("music.ogg");
     EXPECT_TRUE(loaded.exited);
     EXPECT_EQ(loaded.status, 0) << loaded.err;
   }

@@ -147,16 +147,7 @@ TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
     EXPECT_EQ(decoder == nullptr, !c.error.empty()) << (reason ? reason : "");
     if (decoder) stb_vorbis_close(decoder);
     if (c.error.empty()) {
-      const ChildResult r = run_in_child([] {
-        log_init("music.log", LOG_LEVEL_INFO);
-        sound_init();
-        const SoundHandle h = sound_load_stream("music.ogg");
-        sound_play(h);
-        sound_update();
-        sound_free(h);
-        sound_close();
-        log_close();
-      });
+      const ChildResult r = play_stream_in_child("music.ogg");
       EXPECT_EQ(r.status, 0) << r.err;
       continue;
     }

@@ -6,20 +6,13 @@
 
 #include "engine/memory.h"
 #include "engine/utils.h"
+#include "reference/inputs.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes compress(const Bytes& data) {
-  uint32_t size = 0;
-  uint8_t* out = lz_compress(data.data(), static_cast<uint32_t>(data.size()), &size);
-  Bytes stream(out, out + size);
-  mem_free(out);
-  return stream;
-}
 
 // Deterministic pseudo-random bytes (a plain LCG), independent of rand().
 Bytes noise(size_t size, uint32_t seed) {
@@ -98,7 +91,7 @@ TEST(Lz, CompressesToTheExactStream) {
        {0x0D, 0, 0, 0, 0x90, 'a', 'b', 'c', 'X', 0x00, 0x00, 'd', 'Y', 0x04, 0x08}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compress(c.data), c.stream) << c.name;
+    EXPECT_EQ(reference::engine_lz_compress(c.data), c.stream) << c.name;
   }
 }
 
@@ -130,7 +123,7 @@ TEST(Lz, OffsetsCountFromTheStartOfTheWindow) {
   Bytes data = noise(3100, 1);
   std::memcpy(&data[3000], &data[2900], 34);
   data[3034] = static_cast<uint8_t>(data[2934] + 1);
-  Bytes stream = compress(data);
+  Bytes stream = reference::engine_lz_compress(data);
   bool found = false;
   for (const Item& it : items(stream)) {
     if (it.at == 3000) {
@@ -177,7 +170,7 @@ TEST(Lz, RoundTripsRandomAndStructuredInputs) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes stream = compress(c.data);
+    Bytes stream = reference::engine_lz_compress(c.data);
     size_t n = c.data.size();
     EXPECT_LE(stream.size(), 4 + n + (n + 7) / 8);
     uint32_t size = 0;
@@ -191,10 +184,10 @@ TEST(Lz, RoundTripsRandomAndStructuredInputs) {
 
 TEST(Lz, StructuredInputsActuallyCompress) {
   Bytes zeros(5000, 0);
-  EXPECT_LT(compress(zeros).size(), 400u);  // 34 bytes per 2-byte match
+  EXPECT_LT(reference::engine_lz_compress(zeros).size(), 400u);  // 34 bytes per 2-byte match
   Bytes block = noise(1000, 10), data;
   for (int i = 0; i < 5; ++i) data.insert(data.end(), block.begin(), block.end());
-  EXPECT_LT(compress(data).size(), 1600u);
+  EXPECT_LT(reference::engine_lz_compress(data).size(), 1600u);
 }
 
 TEST(Lz, MalformedStreamsAreRejectedWithoutLeaks) {
@@ -241,7 +234,7 @@ TEST(Lz, ImpossibleLengthIsRefusedBeforeAllocating) {
 
 // The size argument is honoured: a good stream cut short is rejected, not read past.
 TEST(Lz, TruncatedStreamsAreRejected) {
-  Bytes stream = compress(noise(300, 11));
+  Bytes stream = reference::engine_lz_compress(noise(300, 11));
   for (size_t cut = 0; cut < stream.size(); ++cut) {
     Bytes head(stream.begin(), stream.begin() + cut);
     uint32_t size = 7;
