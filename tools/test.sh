@@ -19,8 +19,8 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DBUILD_TE
 cmake --build build-san -j "$jobs"
 # intercept_tls_get_addr=0: the leak checker's own record of dynamic TLS blocks can go stale as
 # the windows' GL libraries come and go; at exit its stop-the-world tracer then scans a range
-# that is gone and crashes (13 of 80 runs of the facade tests on a busy machine, none in 100
-# without the record). Static TLS, stacks and the heap are still scanned.
+# that is gone and crashes (facade tests beside three CPU hogs: 8 runs of 40 without this
+# option, none of 40 with it). Static TLS, stacks and the heap are still scanned.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
