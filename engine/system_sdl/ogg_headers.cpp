@@ -194,16 +194,24 @@ uint32_t _ilog(int32_t value) {
   return bits;
 }
 
+// A double turned into an int the way the decoder's casts come out on x86-64: truncated, and
+// INT_MIN (the processor's "indefinite integer") for NaN and anything outside the int range,
+// where a plain cast would be undefined.
+int _as_decoder_int(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 // The decoder's own count of values in a lookup-1 codebook (computed its way, in floats, so the
 // number of values read here matches the number it reads), or -1 where it refuses.
 int _lookup1_values(int entries, int dimensions) {
-  int r = static_cast<int>(
+  int r = _as_decoder_int(
       std::floor(std::exp(static_cast<float>(std::log(static_cast<float>(entries))) / dimensions)));
-  if (static_cast<int>(std::floor(std::pow(static_cast<float>(r) + 1, dimensions))) <= entries) {
+  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r) + 1, dimensions))) <= entries) {
     ++r;
   }
   if (std::pow(static_cast<float>(r) + 1, dimensions) <= entries) return -1;
-  if (static_cast<int>(std::floor(std::pow(static_cast<float>(r), dimensions))) > entries) {
+  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r), dimensions))) > entries) {
     return -1;
   }
   return r;
