@@ -21,19 +21,6 @@ extern "C" void stb_vorbis_close(stb_vorbis* f);
 
 namespace {
 
-uint32_t ogg_crc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char byte : page) {
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
-
-void put32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
 // An Ogg file split into its three header packets and the pages after them.
 struct OggParts {
   std::vector<std::string> headers;

@@ -19,13 +19,6 @@ extern "C" void stb_vorbis_close(stb_vorbis* f);
 
 namespace {
 
-void put16(std::string* out, uint32_t v) {
-  for (int i = 0; i < 2; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-void put32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
 // A canonical 44-byte-header PCM WAV with `data_size` bytes of quiet samples.
 std::string wav_file(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_size) {
   std::string w = "RIFF";
@@ -42,16 +35,6 @@ std::string wav_file(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t d
   put32(&w, data_size);
   w += std::string(data_size, '\0');
   return w;
-}
-
-// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, initial value 0.
-uint32_t ogg_crc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char byte : page) {
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
 }
 
 // The Ogg Vorbis file with its sample rate replaced (the identification header is the first
