@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx_utils.h"
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/gfx_utils.h>
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 #include "reference/inputs.h"
 #include "reference/reference.h"
 

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/gfx_utils.h"
-#include "engine/gui.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/font.h>
+#include <quarn/gfx_utils.h>
+#include <quarn/gui.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace {
 

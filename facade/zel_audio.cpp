@@ -1,5 +1,5 @@
 // The façade's sound engine and sounds.
-#include "facade/zel_audio.h"
+#include <zel/zel_audio.h>
 
 #include <quarn/system_sdl.h>
 

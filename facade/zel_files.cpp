@@ -1,5 +1,5 @@
 // The façade's files: each call hands the file's handle to the engine.
-#include "facade/zel_files.h"
+#include <zel/zel_files.h>
 
 #include <quarn/memory.h>
 #include <quarn/utils.h>

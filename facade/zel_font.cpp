@@ -1,12 +1,12 @@
 // The façade's bitmap fonts: each call hands the font's handle and its text to the engine.
-#include "facade/zel_font.h"
+#include <zel/zel_font.h>
 
 #include <quarn/font.h>
 #include <quarn/utils.h>
 
 #include <type_traits>
 
-#include "facade/internal/engine_records.h"
+#include "internal/engine_records.h"
 
 static_assert(std::is_same<zel::FontHandle, ::FontHandle>::value,
               "zel::Font holds the engine's font handle");

@@ -1,10 +1,10 @@
 // The façade's immediate-mode GUI: each widget call hands its position and text to the engine.
-#include "facade/zel_gui.h"
+#include <zel/zel_gui.h>
 
 #include <quarn/gui.h>
 #include <quarn/utils.h>
 
-#include "facade/internal/engine_records.h"
+#include "internal/engine_records.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 // The façade's input: the per-frame event pump, and keyboard and mouse queries answered from its
 // snapshot.
-#include "facade/zel_input.h"
+#include <zel/zel_input.h>
 
 #include <quarn/system_sdl.h>
 

@@ -1,5 +1,5 @@
 // The façade's log: each call hands its text to the engine's log at one level.
-#include "facade/zel_log.h"
+#include <zel/zel_log.h>
 
 #include <quarn/utils.h>
 

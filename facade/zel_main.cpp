@@ -1,7 +1,7 @@
 // The façade declares the program's entry itself, so that a program includes nothing of the
 // engine; this keeps its declaration the one the engine's main() calls. A differing return type
 // fails here, differing parameters make the name ambiguous and fail the decltype.
-#include "facade/zel_main.h"
+#include <zel/zel_main.h>
 
 #include <quarn/system_sdl.h>
 

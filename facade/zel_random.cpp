@@ -1,5 +1,5 @@
 // The façade's random numbers: the engine's one sequence.
-#include "facade/zel_random.h"
+#include <zel/zel_random.h>
 
 #include <quarn/utils.h>
 

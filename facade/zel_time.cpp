@@ -1,5 +1,5 @@
 // The façade's frame clock, read from the engine's.
-#include "facade/zel_time.h"
+#include <zel/zel_time.h>
 
 #include <quarn/system_sdl.h>
 

@@ -1,6 +1,6 @@
 // The façade's value types: vector arithmetic written here, collisions and colour conversions
 // handed to the engine.
-#include "facade/zel_types.h"
+#include <zel/zel_types.h>
 
 #include <quarn/utils.h>
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "facade/internal/engine_records.h"
+#include "internal/engine_records.h"
 
 // The value classes hand their fields to the engine's records one by one; they keep the same
 // layouts so that nothing is reordered or widened on the way.

@@ -1,6 +1,6 @@
 // The façade's window and drawing: each call converts its arguments to engine records and makes
 // one engine call; the engine copies the records before returning.
-#include "facade/zel_video.h"
+#include <zel/zel_video.h>
 
 #include <quarn/font.h>
 #include <quarn/gfx_utils.h>
@@ -9,8 +9,8 @@
 
 #include <type_traits>
 
-#include "facade/internal/engine_records.h"
-#include "facade/zel_font.h"
+#include "internal/engine_records.h"
+#include <zel/zel_font.h>
 
 static_assert(std::is_same<zel::TexHandle, ::TexHandle>::value,
               "zel::Texture holds the engine's texture handle");

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 namespace {
 

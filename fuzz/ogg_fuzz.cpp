@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 
 extern "C" void stb_vorbis_close(stb_vorbis* f);
 

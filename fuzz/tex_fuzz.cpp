@@ -7,8 +7,8 @@
 
 #include <stb_image.h>
 
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
 
 namespace {
 // A few header bytes can describe an image of millions of pixels that the decoder accepts; under

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
-#include "engine/wav.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
+#include <quarn/wav.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemStats before, after;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "facade/zel.h"
+#include <zel/zel.h>
 
 class Board {
  public:

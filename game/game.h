@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board.h"
-#include "facade/zel.h"
+#include <zel/zel.h>
 #include "snake.h"
 
 // What one frame's game step reads from the engine: the frame clock and the keys that went down

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "facade/zel.h"
+#include <zel/zel.h>
 
 // The board: 20 x 11 square cells of 24 pixels, which fill the window of 480 x 264 pixels.
 constexpr int32_t BOARD_COLS = 20;

@@ -1,7 +1,7 @@
 // The game's entry: seed, build the game, run frames until the player quits, tear down.
 #include <ctime>
 
-#include "facade/zel_main.h"
+#include <zel/zel_main.h>
 #include "game.h"
 #include "globals.h"
 

@@ -5,7 +5,7 @@
 #include <list>
 
 #include "board.h"
-#include "facade/zel.h"
+#include <zel/zel.h>
 
 struct Cell {
   int32_t x;  // column

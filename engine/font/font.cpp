@@ -1,11 +1,11 @@
 // Bitmap fonts: the ".bft" loader, the pool of four fonts, measuring and one-line layout.
-#include "engine/font.h"
+#include <quarn/font.h>
 
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace {
 

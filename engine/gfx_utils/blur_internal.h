@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace gfx_utils_internal {
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/gfx_utils.h"
-#include "engine/gfx_utils/blur_internal.h"
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/gfx_utils.h>
+#include "gfx_utils/blur_internal.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

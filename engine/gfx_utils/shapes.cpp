@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/gfx_utils.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/gfx_utils.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The immediate-mode GUI: style, widget state table and the four widgets.
-#include "engine/gui.h"
+#include <quarn/gui.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/font.h"
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/font.h>
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace {
 

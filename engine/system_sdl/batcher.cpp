@@ -7,10 +7,10 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
+#include <quarn/utils.h>
 
 bool draw_gfx_debug = false;
 

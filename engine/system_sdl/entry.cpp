@@ -1,6 +1,6 @@
 // The process entry point belongs to the engine; the application defines quarn_main.
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 int main(int argc, char** argv) {
   params_init(static_cast<uint32_t>(argc), argv);

@@ -1,6 +1,6 @@
 // Keyboard and mouse queries, answered from the snapshot that system_update takes each frame.
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
 
 using namespace system_sdl_internal;
 

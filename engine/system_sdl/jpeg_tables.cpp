@@ -6,7 +6,7 @@
 // decoder walks them, reading zeros past the end as it does, and both are refused.
 #include <cstdint>
 
-#include "engine/system_sdl/video_internal.h"
+#include "system_sdl/video_internal.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/vorbis_internal.h"
-#include "engine/utils.h"
-#include "engine/wav.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include "system_sdl/vorbis_internal.h"
+#include <quarn/utils.h>
+#include <quarn/wav.h>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>

@@ -9,10 +9,10 @@
 #define STBI_NO_STDIO  // files are read through the engine's file functions
 #include <stb_image.h>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
+#include <quarn/utils.h>
 
 using namespace system_sdl_internal;
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
+#include <quarn/utils.h>
 
 namespace system_sdl_internal {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 
 namespace system_sdl_internal {
 

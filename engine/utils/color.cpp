@@ -1,7 +1,7 @@
 // Packed colours (0xAABBGGRR) and their conversions to and from hue/saturation/value.
 #include <cmath>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 // Truncates towards zero and keeps the low 8 bits; values no integer can hold give 0 rather

@@ -1,7 +1,7 @@
 // Byte order: the engine's binary formats are little-endian; reading them from memory.
 #include <cstring>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;

@@ -1,7 +1,7 @@
 // Vectors, rectangles, segments and the scalar helpers, all on 32-bit floats.
 #include <cmath>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 // Stand-in distance for an edge the centre does not face, so it never wins the minimum.

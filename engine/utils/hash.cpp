@@ -1,5 +1,5 @@
 // MurmurHash2 (32-bit).
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed) {
   constexpr uint32_t kMultiplier = 0x5bd1e995u;

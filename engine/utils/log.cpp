@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // LZ77 with a 2048-byte window in the engine's own stream format (see utils.h).
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Launch parameters: the process's argument vector, kept as given.
 #include <cstring>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 struct ParamsState {

@@ -1,8 +1,8 @@
 // Tracked string copies and path manipulation.
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 namespace {
 

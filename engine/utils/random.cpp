@@ -1,7 +1,7 @@
 // Random numbers on top of the standard library's generator.
 #include <cstdlib>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 // 2^-32: maps the full 32-bit range onto [0, 1].

@@ -5,7 +5,7 @@
 
 #include <quarn/utils.h>
 
-#include "facade/zel_types.h"
+#include <zel/zel_types.h>
 
 namespace zel {
 namespace engine_records {

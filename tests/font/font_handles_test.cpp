@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/system_sdl.h"
+#include <quarn/font.h>
+#include <quarn/system_sdl.h>
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/window.h"

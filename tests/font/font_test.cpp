@@ -1,7 +1,7 @@
 // Bitmap fonts in a real window: a hand-made font whose bytes are spelled out below and the
 // baked default font "gui_style/nova.bft". Geometry is compared as queued with the batcher,
 // and the pixels OpenGL drew are read back.
-#include "engine/font.h"
+#include <quarn/font.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 #include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"

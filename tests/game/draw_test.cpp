@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 #include "game_fixture.h"
 #include "support/draw_calls.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 #include "support/al_capture.h"
 #include "support/pixels.h"
 #include "support/window.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/gfx_utils.h"
-#include "engine/memory.h"
+#include <quarn/gfx_utils.h>
+#include <quarn/memory.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx_utils.h"
-#include "engine/system_sdl.h"
+#include <quarn/gfx_utils.h>
+#include <quarn/system_sdl.h>
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/window.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui.h"
+#include <quarn/gui.h>
 #include "support/support.h"
 
 using namespace testing_support;

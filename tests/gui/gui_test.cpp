@@ -1,7 +1,7 @@
 // The GUI in a real window with the default style from "gui_style/": the mouse is moved and
 // clicked through the X server (XTest), what each frame queues is recorded exactly, and the
 // pixels OpenGL drew are read back where the picture matters.
-#include "engine/gui.h"
+#include <quarn/gui.h>
 
 #include <SDL/SDL.h>
 #include <X11/keysym.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/font.h"
-#include "engine/system_sdl.h"
+#include <quarn/font.h>
+#include <quarn/system_sdl.h>
 #include "support/draw_calls.h"
 #include "support/pixels.h"
 #include "support/support.h"

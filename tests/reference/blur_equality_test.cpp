@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx_utils.h"
-#include "engine/gfx_utils/blur_internal.h"
+#include <quarn/gfx_utils.h>
+#include "gfx_utils/blur_internal.h"
 #include "reference/inputs.h"
 #include "reference/reference.h"
 

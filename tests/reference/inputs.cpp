@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/memory.h"
+#include <quarn/memory.h>
 
 namespace reference {
 
@@ -41,7 +41,7 @@ void append_headers(const std::filesystem::path& dir, const std::string& ext,
 std::vector<uint8_t> header_text(size_t size) {
   std::vector<uint8_t> text;
   append_headers("/usr/include", ".h", &text, size);
-  if (text.empty()) append_headers(ZARNEL_SOURCE_DIR "/engine", ".h", &text, size);
+  if (text.empty()) append_headers(ZARNEL_SOURCE_DIR "/engine/include/quarn", ".h", &text, size);
   std::vector<uint8_t> out;
   out.reserve(size);
   while (!text.empty() && out.size() < size) {

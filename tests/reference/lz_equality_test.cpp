@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 #include "reference/inputs.h"
 #include "reference/reference.h"
 

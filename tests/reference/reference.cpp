@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gfx_utils.h"
+#include <quarn/gfx_utils.h>
 
 namespace reference {
 

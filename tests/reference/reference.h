@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace reference {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 // clang-format off
 #include <gtest/gtest.h>
 
-#include "engine/system_sdl.h"
+#include <quarn/system_sdl.h>
 // clang-format on
 
 #include <X11/Xlib.h>

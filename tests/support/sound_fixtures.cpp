@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/support.h"
 
 bool shell(const std::string& command) {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace testing_support {
 

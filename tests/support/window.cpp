@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 namespace testing_support {
 

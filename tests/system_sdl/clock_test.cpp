@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/system_sdl.h"
-#include "engine/system_sdl/video_internal.h"
+#include <quarn/system_sdl.h>
+#include "system_sdl/video_internal.h"
 
 using namespace system_sdl_internal;
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/support.h"
 #include "support/window.h"
 #include "support/x_input.h"

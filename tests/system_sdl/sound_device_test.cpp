@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 

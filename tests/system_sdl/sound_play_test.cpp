@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/al_capture.h"
 #include "support/machine_watch.h"
 #include "support/sound_fixtures.h"

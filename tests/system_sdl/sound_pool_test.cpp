@@ -8,9 +8,9 @@
 #include <functional>
 #include <set>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/al_capture.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "png_fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory.h"
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "support/support.h"
 #include "support/x_input.h"
 

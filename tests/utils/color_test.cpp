@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 TEST(Color, RgbToHsv) {
   struct Case {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 #include "support/support.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/memory.h"
+#include <quarn/memory.h>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 #include "support/support.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 

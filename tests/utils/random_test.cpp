@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 

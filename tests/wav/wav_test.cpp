@@ -1,12 +1,12 @@
 // The WAV reader on files made by sox, and on damaged copies of them.
-#include "engine/wav.h"
+#include <quarn/wav.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 

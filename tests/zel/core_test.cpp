@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/system_sdl.h"
-#include "facade/zel.h"
+#include <quarn/system_sdl.h>
+#include <zel/zel.h>
 #include "support/al_capture.h"
 #include "support/pixels.h"
 #include "support/support.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
-#include "facade/zel.h"
-#include "facade/zel_services.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
+#include <zel/zel.h>
+#include <zel/zel_services.h>
 #include "support/support.h"
 
 using namespace testing_support;

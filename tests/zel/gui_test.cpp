@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "facade/zel.h"
-#include "facade/zel_services.h"
+#include <zel/zel.h>
+#include <zel/zel_services.h>
 #include "fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"

@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/font.h"
-#include "facade/zel.h"
-#include "facade/zel_services.h"
+#include <quarn/font.h>
+#include <zel/zel.h>
+#include <zel/zel_services.h>
 #include "fixtures.h"
 #include "support/pixels.h"
 #include "support/support.h"

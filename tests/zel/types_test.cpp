@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/utils.h"
-#include "facade/zel.h"
+#include <quarn/utils.h>
+#include <zel/zel.h>
 
 namespace {
 

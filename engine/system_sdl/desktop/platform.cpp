@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/system_sdl/video_internal.h"
-#include "engine/utils.h"
+#include "system_sdl/video_internal.h"
+#include <quarn/utils.h>
 
 using namespace system_sdl_internal;
 

@@ -3,8 +3,8 @@
 // error ends the process on its own; the page knows it by the error line on standard error.)
 #include <emscripten.h>
 
-#include "engine/system_sdl.h"
-#include "engine/utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 EM_JS(void, _tell_page, (int status), {
   if (Module["onApplicationEnd"]) Module["onApplicationEnd"](status);

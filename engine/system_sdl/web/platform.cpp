@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "engine/system_sdl/video_internal.h"
-#include "engine/utils.h"
+#include "system_sdl/video_internal.h"
+#include <quarn/utils.h>
 
 namespace system_sdl_internal {
 

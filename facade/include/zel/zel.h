@@ -29,14 +29,14 @@
 // process. None of the engine's own names is visible through these headers.
 #pragma once
 
-#include "zel_audio.h"
-#include "zel_files.h"
-#include "zel_font.h"
-#include "zel_gui.h"
-#include "zel_input.h"
-#include "zel_log.h"
-#include "zel_main.h"
-#include "zel_random.h"
-#include "zel_time.h"
-#include "zel_types.h"
-#include "zel_video.h"
+#include <zel/zel_audio.h>
+#include <zel/zel_files.h>
+#include <zel/zel_font.h>
+#include <zel/zel_gui.h>
+#include <zel/zel_input.h>
+#include <zel/zel_log.h>
+#include <zel/zel_main.h>
+#include <zel/zel_random.h>
+#include <zel/zel_time.h>
+#include <zel/zel_types.h>
+#include <zel/zel_video.h>

@@ -1,11 +1,11 @@
 // Tracked allocation: a dense table of live blocks beside the standard heap.
-#include "engine/memory.h"
+#include <quarn/memory.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/utils.h"
+#include <quarn/utils.h>
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "font.h"
-#include "system_sdl.h"
-#include "utils.h"
+#include <quarn/font.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 // ---- Style ------------------------------------------------------------------------------------
 

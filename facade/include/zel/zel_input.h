@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "zel_types.h"
+#include <zel/zel_types.h>
 
 namespace zel {
 

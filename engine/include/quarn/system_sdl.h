@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils.h"
+#include <quarn/utils.h>
 
 // ===== Process entry ===========================================================================
 //

@@ -6,7 +6,7 @@
 //
 // Only the canonical layout is read: "RIFF", "WAVE", a 16-byte "fmt " chunk and the "data"
 // chunk right behind it; other chunks are not skipped and the format tag is not looked at.
-// Ownership: the record and its sample data are tracked allocations (engine/memory.h) owned by
+// Ownership: the record and its sample data are tracked allocations (<quarn/memory.h>) owned by
 // the caller and released together with wav_free. Failure: wav_parse returns null and a reason;
 // for wav_load a file that is missing, short or not in that layout is a fatal error (the reason
 // logged, process ended), so wav_load never returns null.

@@ -1,10 +1,10 @@
 // WAV reader: the canonical 44-byte-header layout only.
-#include "engine/wav.h"
+#include <quarn/wav.h>
 
 #include <cstring>
 
-#include "engine/memory.h"
-#include "engine/utils.h"
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 //
 // Text is a NUL-terminated byte string; every byte is a character code 0-255 with its own
 // glyph entry. A ".bft" names its glyph sheet by a path relative to the working directory (not
-// to the .bft's folder); the sheet goes through the texture pool (engine/system_sdl.h).
+// to the .bft's folder); the sheet goes through the texture pool (<quarn/system_sdl.h>).
 // Ownership: four pool slots, static; a font holds one reference to its sheet until font_free.
 // Nothing here allocates. A handle out of range or of a free slot logs the warning "Invalid font
 // handle %u" and does nothing (widths and heights are 0, the box all zero). Failure: a fifth
@@ -21,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "system_sdl.h"
-#include "utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 // ---- Types ------------------------------------------------------------------------------------
 

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "system_sdl.h"
-#include "utils.h"
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 
 // ---- Images -----------------------------------------------------------------------------------
 // An image is width x height packed colours, row-major, top row first, rows without gaps; in

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zel_types.h"
+#include <zel/zel_types.h>
 
 namespace zel {
 

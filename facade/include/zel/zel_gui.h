@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "zel_types.h"
+#include <zel/zel_types.h>
 
 namespace zel {
 

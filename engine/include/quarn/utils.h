@@ -6,7 +6,7 @@
 //   char* text = txtfile_read("notes.txt");   // tracked copy: release with mem_free
 //   LOG_ERROR("Unable to open file %s", path); // logs, closes the log, ends the process
 //
-// Ownership: strings and buffers handed out are tracked allocations (engine/memory.h) owned by
+// Ownership: strings and buffers handed out are tracked allocations (<quarn/memory.h>) owned by
 // the caller. Failure: a fatal error is logged at the error level, the log is closed and the
 // process ends with exit status 1; nothing here returns an error code for such cases.
 #pragma once

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zel_types.h"
+#include <zel/zel_types.h>
 
 namespace zel {
 

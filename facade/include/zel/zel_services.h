@@ -3,6 +3,6 @@
 // be included alone; zel.h includes them all.
 #pragma once
 
-#include "zel_files.h"
-#include "zel_font.h"
-#include "zel_gui.h"
+#include <zel/zel_files.h>
+#include <zel/zel_font.h>
+#include <zel/zel_gui.h>
