@@ -26,7 +26,6 @@ struct TextureSlot {
   bool used;
 };
 
-constexpr uint32_t kReasonSize = 128;
 // The longest side tex_decode accepts while no window has told the GL's own limit.
 constexpr uint32_t kMaxTextureSide = 16384;
 
@@ -74,7 +73,6 @@ struct VideoState {
   TextureSlot textures[TEX_POOL_SIZE];
   uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
   uint32_t max_texture_side = kMaxTextureSide;  // the longest side tex_decode accepts
-  char size_reason[kReasonSize];
 };
 extern VideoState g_video;
 
@@ -141,6 +139,6 @@ bool _is_pow2(uint32_t x);
 // The Huffman tables of a JPEG checked before stb_image decodes it (jpeg_tables.cpp): false,
 // with the reason, for a table of more than 256 symbols or a scan that uses a table not yet
 // defined. Anything that is not a JPEG passes.
-bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, const char** reason);
+bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, Refusal* why);
 
 }  // namespace system_sdl_internal
