@@ -14,8 +14,9 @@ packages=(
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
   # building and checking the Debian packages
   dpkg-dev file lintian desktop-file-utils appstream
-  # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
-  emscripten node-acorn chromium
+  # the web build (Emscripten; its JS optimiser needs acorn) and the browser test in both
+  # browsers (Firefox plays its sound to a private PulseAudio server the test starts)
+  emscripten node-acorn chromium firefox-esr pulseaudio
 )
 
 missing=()
