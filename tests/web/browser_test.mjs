@@ -103,7 +103,8 @@ function probe() {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const gl = getContext.call(this, type, attributes);
-    if (gl && /webgl/.test(type) && !gl.__probed) {
+    // Only the game's canvas: the page may try WebGL on a canvas of its own first.
+    if (gl && /webgl/.test(type) && this.id === "canvas" && !gl.__probed) {
       gl.__probed = true;
       state.glContext = performance.now();
       for (const name of ["drawArrays", "drawElements"]) {
@@ -603,6 +604,32 @@ async function playWithoutAudio(browser, site) {
   await page.close();
 }
 
+// A browser that cannot draw with WebGL (turned off, or missing): the page says so in plain words
+// before the game starts, and fetches none of the game's files.
+async function playWithoutWebgl(browser, site) {
+  const { page, errors } = await openPage(browser);
+  site.served.length = 0;
+  await page.goto(site.url, { waitUntil: "load" });
+  // Whatever the page ends up showing in words beside the music hint: the reason, or an error
+  // from a game that started regardless.
+  await waitFor(page, () => [...document.querySelectorAll(".message:not(#hint)")]
+      .some((e) => !e.hidden && e.textContent), 60000);
+  await sleep(500);
+  const visibleText = () => [...document.querySelectorAll(".message")]
+      .filter((e) => !e.hidden && e.textContent).map((e) => e.textContent).join(" | ");
+  const text = await page.evaluate(visibleText);
+  const fetched = site.served.map((r) => r.name).filter((name) => name !== "/");
+  check(/^This browser cannot draw zarnel: WebGL is off or missing/.test(text) &&
+        !/error/i.test(text) &&
+        await page.$eval("#canvas", (c) => getComputedStyle(c).visibility === "hidden") &&
+        fetched.length === 0 && errors.length === 0,
+        "without WebGL the page says in plain words that the browser cannot draw the game",
+        `shown: "${text}"; fetched: ${fetched.join(", ") || "nothing more"}` +
+        `${errors.length ? `; errors: ${errors.join(" | ")}` : ""}`);
+  await page.screenshot({ path: path.join(artifacts, "no-webgl-page.png") });
+  await page.close();
+}
+
 // ---- the browsers ------------------------------------------------------------------------------
 
 // Every scenario, once in each browser, in this order; those marked webgl: false get a browser
@@ -610,6 +637,7 @@ async function playWithoutAudio(browser, site) {
 const SCENARIOS = [
   { run: playSession },
   { run: playWithoutAudio },
+  { run: playWithoutWebgl, webgl: false },
 ];
 
 // Helper processes (sound servers) that must not outlive the test, however it ends.
