@@ -16,7 +16,7 @@ packages=(
   # fixtures, asset generation and looking at output
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
   # building and checking the Debian packages
-  dpkg-dev file lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream strace
   # the web build and the browser test in both browsers (Firefox plays its sound to a private
   # PulseAudio server the test starts)
   "${web_build[@]}" chromium firefox-esr pulseaudio
