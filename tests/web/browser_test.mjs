@@ -640,21 +640,61 @@ const SCENARIOS = [
   { run: playWithoutWebgl, webgl: false },
 ];
 
-// Helper processes (sound servers) that must not outlive the test, however it ends.
-const helpers = new Set();
-function endHelpersAtExit() {
+// What must not outlive the test, however it ends: the browsers, open or starting (closed in
+// order, which also removes their profiles), and the helper processes with their folders
+// (sound servers).
+const openBrowsers = new Set();
+const startingBrowsers = new Set();
+const helpers = new Map();
+// Set on an interrupt: nothing new is started from then on.
+let ending = false;
+function endEverythingAtExit() {
   process.on("exit", () => {
-    for (const child of helpers) child.kill("SIGKILL");
+    for (const [child, dir] of helpers) {
+      child.kill("SIGKILL");
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   });
   for (const [signal, code] of [["SIGINT", 130], ["SIGTERM", 143]]) {
-    process.on(signal, () => process.exit(code));
+    process.on(signal, async () => {
+      if (ending) return;
+      ending = true;
+      const give = sleep(30000);
+      await Promise.race([Promise.allSettled([...startingBrowsers]), give]);
+      await Promise.race([Promise.allSettled([...openBrowsers].map((b) => b.close())), give]);
+      process.exit(code);
+    });
   }
+}
+
+// Starts a browser that the test closes itself on an interrupt (puppeteer would not wait for
+// it), and whose close also ends `after`.
+async function launch(options, after = async () => {}) {
+  const starting = puppeteer.launch({
+    ...options, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+  });
+  startingBrowsers.add(starting);
+  let browser;
+  try {
+    browser = await starting;
+  } finally {
+    startingBrowsers.delete(starting);
+  }
+  const close = browser.close.bind(browser);
+  let closing = null;
+  browser.close = () => {
+    openBrowsers.delete(browser);
+    closing ??= close().finally(after);
+    return closing;
+  };
+  openBrowsers.add(browser);
+  return browser;
 }
 
 // Headless Chromium draws WebGL with its own software renderer (SwiftShader) and plays sound
 // without a sound server. Sound waits for a gesture, as in a browser out of the box.
-function launchChromium({ webgl }) {
-  return puppeteer.launch({
+async function launchChromium({ webgl }) {
+  return launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -680,7 +720,7 @@ async function startSoundServer() {
            PULSE_RUNTIME_PATH: dir, DBUS_SESSION_BUS_ADDRESS: "disabled:" },
   });
   fs.closeSync(log);
-  helpers.add(server);
+  helpers.set(server, dir);
   const ended = new Promise((resolve) => server.once("exit", resolve));
   const stop = async () => {
     if (server.exitCode === null && server.signalCode === null) server.kill("SIGTERM");
@@ -702,7 +742,7 @@ async function startSoundServer() {
 async function launchFirefox({ webgl }) {
   const sound = await startSoundServer();
   try {
-    const browser = await puppeteer.launch({
+    return await launch({
       browser: "firefox",
       executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
       headless: false,
@@ -712,16 +752,7 @@ async function launchFirefox({ webgl }) {
         "media.autoplay.default": 1,
         "webgl.disabled": !webgl,
       },
-    });
-    const close = browser.close.bind(browser);
-    browser.close = async () => {
-      try {
-        await close();
-      } finally {
-        await sound.stop();
-      }
-    };
-    return browser;
+    }, sound.stop);
   } catch (error) {
     await sound.stop();
     throw error;
@@ -737,6 +768,7 @@ async function runIn(name, site, sheet) {
   fs.mkdirSync(artifacts, { recursive: true });
   const startedAt = Date.now();
   for (const webgl of [true, false]) {
+    if (ending) break;
     const scenarios = SCENARIOS.filter((s) => (s.webgl ?? true) === webgl);
     let browser = null;
     try {
@@ -747,6 +779,7 @@ async function runIn(name, site, sheet) {
       continue;
     }
     for (const scenario of scenarios) {
+      if (ending) break;
       try {
         await scenario.run(browser, site, sheet);
       } catch (error) {
@@ -773,7 +806,7 @@ function underXvfb() {
 // ---- main --------------------------------------------------------------------------------------
 
 async function main() {
-  endHelpersAtExit();
+  endEverythingAtExit();
   for (const name of ["index.html", "zarnel.js", "zarnel.wasm", "zarnel.data"]) {
     if (!fs.existsSync(path.join(buildDir, name))) {
       console.log(`FAIL  ${name} is missing from ${buildDir}: run tools/web.sh first`);
