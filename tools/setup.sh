@@ -5,6 +5,8 @@ set -euo pipefail
 
 # What tools/web.sh needs to build the page (and serve it): `setup.sh web` installs only these.
 web_build=(cmake emscripten node-acorn python3)
+# What tools/docs.sh needs for the API reference: `setup.sh docs` installs only this.
+docs_build=(doxygen)
 
 packages=(
   # toolchain and test framework
@@ -20,11 +22,14 @@ packages=(
   # the web build and the browser test in both browsers (Firefox plays its sound to a private
   # PulseAudio server the test starts)
   "${web_build[@]}" chromium firefox-esr pulseaudio
+  # the API reference (tools/docs.sh, and libquarn-dev's copy of it) and checking the manual pages
+  "${docs_build[@]}" man-db
 )
 case "${1:-all}" in
   all) ;;
   web) packages=("${web_build[@]}") ;;
-  *) echo "usage: $0 [web]" >&2; exit 2 ;;
+  docs) packages=("${docs_build[@]}") ;;
+  *) echo "usage: $0 [web|docs]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -32,7 +37,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # npm drives the browser test; a Node.js that comes with its own npm needs no package for it.
-[ "${1:-all}" = web ] || command -v npm >/dev/null || missing+=(npm)
+[ "${1:-all}" != all ] || command -v npm >/dev/null || missing+=(npm)
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
@@ -63,7 +68,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-[ "${1:-all}" = web ] && exit 0
+[ "${1:-all}" != all ] && exit 0
 
 # The browser test's DevTools client (puppeteer-core, pinned by the lock file), from npm.
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
