@@ -157,7 +157,7 @@ missing=$(cd "$ref" && grep -ohE '(href|src)="[^"]*"' ./*.html | sed -E 's/^[a-z
 overview=$(MANWIDTH=100 man 3 quarn 2>&1 | col -b)
 printf '%s\n' "$overview" | grep -q "quarn - small 2D game engine" || fail "man 3 quarn: no NAME line"
 printf '%s\n' "$overview" | grep -q "$ref/index.html" || fail "man 3 quarn does not name the reference"
-echo "reference: $(ls "$ref" | wc -l) files in $ref; man 3 quarn: $(printf '%s\n' "$overview" | wc -l) lines"
+echo "reference: $(find "$ref" -type f | wc -l) files in $ref; man 3 quarn: $(printf '%s\n' "$overview" | wc -l) lines"
 
 echo "== packages: installed headers compile alone"
 for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
