@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the game and the tests need on a Debian machine. Idempotent:
 # when every package and node module is already there it touches nothing.
+#   bash tools/setup.sh           # the native build, the tests and the browser build
+#   bash tools/setup.sh --arm64   # also the 64-bit ARM cross compiler and its user-mode emulator
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,11 @@ packages=(
   # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
   emscripten node-acorn chromium
 )
+case "${1:-}" in
+  --arm64) packages+=(crossbuild-essential-arm64 qemu-user-static) ;;
+  "") ;;
+  *) echo "usage: $0 [--arm64]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+using testing_support::exec_program;
 using testing_support::read_file;
 using testing_support::run_in_child;
 using testing_support::ScratchDir;
@@ -39,7 +40,7 @@ uint16_t u16(const std::string& b, size_t at) {
 TEST(Assets, GeneratorReproducesCommittedFilesByteForByte) {
   ScratchDir dir;
   auto result = run_in_child([&] {
-    execl(GEN_ASSETS_PATH, "gen_assets", dir.path().c_str(), static_cast<char*>(nullptr));
+    exec_program(GEN_ASSETS_PATH, {dir.path()});
     _exit(127);
   });
   ASSERT_TRUE(result.exited);
@@ -58,8 +59,7 @@ TEST(Assets, IconGeneratorReproducesCommittedIconsByteForByte) {
   ScratchDir dir;
   const std::string sheet = committed("snake128.png");
   auto result = run_in_child([&] {
-    execl(GEN_ASSETS_PATH, "gen_assets", "--icons", sheet.c_str(), dir.path().c_str(),
-          static_cast<char*>(nullptr));
+    exec_program(GEN_ASSETS_PATH, {"--icons", sheet, dir.path()});
     _exit(127);
   });
   ASSERT_TRUE(result.exited);
