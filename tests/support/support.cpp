@@ -141,6 +141,8 @@ std::string program_command(const std::string& path) {
   return command + path;
 }
 
+bool emulated() { return !_emulator_words().empty(); }
+
 void exec_program(const std::string& path, const std::vector<std::string>& args) {
   std::vector<std::string> words = _emulator_words();
   words.push_back(path);

@@ -64,5 +64,7 @@ std::string program_command(const std::string& path);
 // Replaces the process with the program of the build at `path` (through the emulator on a cross
 // build), with argv[0] = path and `args` after it. Returns only when that failed.
 void exec_program(const std::string& path, const std::vector<std::string>& args);
+// Whether the programs of this build run under an emulator (a cross build).
+bool emulated();
 
 }  // namespace testing_support
