@@ -57,8 +57,8 @@ grep -q "a .bft sheet name has at most 63" "$scratch/long-prefix.txt" || fail "n
 
 echo "== packages: build"
 bash tools/package.sh
-game_deb=$(ls build-pkg/zarnel_*.deb)
-dev_deb=$(ls build-pkg/libquarn-dev_*.deb)
+game_deb=$(ls build-pkg/zarnel_*_"$(dpkg --print-architecture)".deb)
+dev_deb=$(ls build-pkg/libquarn-dev_*_"$(dpkg --print-architecture)".deb)
 
 echo "== packages: lintian"
 lintian --fail-on error --display-info "$game_deb" "$dev_deb" | tee "$scratch/lintian.txt"
