@@ -99,6 +99,16 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, 
 
 void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
+bool tex_size_check(int width, int height, Refusal* why) {
+  // The pool neither enlarges nor rescales: the sides go to OpenGL 1.x as they are.
+  if (width < 1 || height < 1 || !_is_pow2(static_cast<uint32_t>(width)) ||
+      !_is_pow2(static_cast<uint32_t>(height))) {
+    return refusal_set(why, REFUSAL_UNSUPPORTED,
+                       "image of %d x %d pixels: its sides must be powers of 2", width, height);
+  }
+  return true;
+}
+
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
@@ -126,7 +136,7 @@ TexHandle tex_load(const char* path) {
   uint8_t* pixels = tex_decode(bytes, size, &width, &height, &why);
   mem_free(bytes);
   if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, why.text);
-  if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
+  if (!tex_size_check(width, height, nullptr)) {
     tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");
   }

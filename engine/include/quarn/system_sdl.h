@@ -188,6 +188,10 @@ void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 // Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
+/// The size rule tex_load applies after decoding: true when both sides are powers of two (1, 2,
+/// 4, ...), else false with REFUSAL_UNSUPPORTED and the size in `why` (may be null). tex_load's
+/// "Texture dimensions is not power of 2" is this refusal. Never fatal; needs no window.
+bool tex_size_check(int width, int height, Refusal* why);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
 // _pressed: held now; _down / _up: changed since the previous system_update.
@@ -249,6 +253,8 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 using SoundHandle = uint32_t;
 // stb_vorbis's decoder, for the Ogg functions below.
 struct stb_vorbis;
+// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
+struct WavData;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -271,6 +277,14 @@ void sound_close();
 // or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
 // fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
+/// The checks sound_load_sample makes on a parsed WAV before uploading it, without OpenAL and
+/// without its fatal policy: true when the samples can be played, else false with the reason
+/// in `why` (may be null), tried in this order: REFUSAL_CHANNELS (value: the count) for other
+/// than 1 or 2 channels, REFUSAL_UNSUPPORTED for other than 8 or 16 bits per sample,
+/// REFUSAL_SAMPLE_RATE (value: the rate) for a rate OpenAL cannot take (0 or 2^31 and up),
+/// REFUSAL_MALFORMED for data that is not a whole number of frames, REFUSAL_TOO_LARGE for data
+/// of 2^31 bytes or more. sound_load_sample's fatal lines are these refusals.
+bool sound_sample_check(const WavData* wav, Refusal* why);
 // Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
 // OpenAL cannot take or a refused upload is fatal.
 SoundHandle sound_load_stream(const char* path);
