@@ -128,6 +128,29 @@ for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   if grep -nE '"(engine|facade)/|ZARNEL_|gtest|_test' "$header"; then fail "$name names the source tree or tests"; fi
 done
 
+echo "== packages: quarn-assetcheck from libquarn-dev on a small folder"
+[ "$(quarn-assetcheck --version)" = "quarn-assetcheck 1.0.0" ] || fail "quarn-assetcheck --version"
+[ "$(command -v quarn-assetcheck)" = /usr/bin/quarn-assetcheck ] || fail "quarn-assetcheck is not /usr/bin/quarn-assetcheck"
+zcat /usr/share/man/man1/quarn-assetcheck.1.gz | grep -q '^\.TH QUARN-ASSETCHECK 1 ' ||
+  fail "no manual page quarn-assetcheck(1)"
+check=$scratch/assetcheck
+mkdir -p "$check/assets"
+convert -size 16x16 xc:red PNG32:"$check/assets/good.png"
+convert -size 100x64 xc:red PNG32:"$check/assets/odd.png"
+sox -n -r 22050 -b 16 -c 1 "$check/assets/beep.wav" synth 0.1 sine 440
+# The installed GUI font names its sheet by absolute path, so it checks from any folder.
+cp /usr/share/quarn/gui_style/nova.bft "$check/assets/"
+status=0
+(cd "$check" && quarn-assetcheck assets >"$check/out.txt") || status=$?
+[ "$status" -eq 1 ] || fail "quarn-assetcheck: status $status for a folder with a refused image"
+[ "$(head -n1 "$check/out.txt")" = "assets/odd.png: refused (unsupported): image of 100 x 64 pixels: its sides must be powers of 2" ] ||
+  fail "quarn-assetcheck: unexpected first line: $(head -n1 "$check/out.txt")"
+read -r -a all <<<"$(grep '^all ' "$check/out.txt")"
+[ "${all[*]:0:5}" = "all 4 3 0 1" ] || fail "quarn-assetcheck: unexpected totals: ${all[*]}"
+rm "$check/assets/odd.png"
+(cd "$check" && quarn-assetcheck assets >/dev/null) || fail "quarn-assetcheck refused the good files"
+echo "quarn-assetcheck: odd.png refused with status 1, the good image, sound and installed font accepted"
+
 echo "== packages: the façade links from the installed zel.pc"
 cat >"$scratch/zel_user.cpp" <<'ZEL'
 #include <zel/zel.h>
