@@ -46,6 +46,7 @@ class AssetFolder : public testing::Test {
     write_file(a + "sprites/huge.png", grey_png(8192, 4096));  // twice the pixel budget
     write_file(a + "sprites/sound.png", quiet_wav({}, 64));
     write_file(a + "sprites/Empty.PNG", "");
+    ASSERT_EQ(symlink("renamed.png", (a + "sprites/gone.png").c_str()), 0);
 
     ASSERT_TRUE(make_sound(a + "sounds/beep.wav", "-r 22050 -b 16 -c 1", "synth 0.1 sine 440"));
     ASSERT_TRUE(
@@ -97,6 +98,7 @@ assets/sounds/stopped.wav: refused (sample rate): unsupported sample rate 0
 assets/sounds/surround.ogg: refused (channels): unsupported channel count 6
 assets/sounds/torn.wav: refused (malformed): sound data of 1001 bytes is not a whole number of 2-byte frames
 assets/sprites/Empty.PNG: refused (malformed): unknown image type
+assets/sprites/gone.png: refused (unreadable): No such file or directory
 assets/sprites/huge.png: refused (too large): image of 8192 x 4096 pixels is too large (at most 16384 a side and 16777216 in all)
 assets/sprites/odd.png: refused (unsupported): image of 100 x 64 pixels: its sides must be powers of 2
 assets/sprites/photo.png: warning: holds a JPEG image, not PNG: the engine reads it, other programs may not
@@ -104,11 +106,11 @@ assets/sprites/sound.png: refused (malformed): unknown image type (the file hold
 assets/sprites/strip.png: warning: 8192 x 2 pixels: a side over 4096 loads only where the GL's texture size limit allows it
 
 kind   checked  accepted  warned  refused  malformed  unsupported  too-large  sample-rate  channels  unreadable
-image        8         4       2        4          2            1          1            0         0           0
+image        9         4       2        5          2            1          1            0         0           1
 wav          6         3       2        3          1            0          0            1         1           0
 ogg          3         1       0        2          1            0          0            0         1           0
 font         6         2       1        4          1            1          0            0         0           2
-all         23        10       5       13          5            2          1            1         2           2
+all         24        10       5       14          5            2          1            1         2           3
 other files, not checked: 1
 )";
   EXPECT_EQ(r.out, expected.substr(1));

@@ -115,8 +115,8 @@ void _folder_error(const fs::path& folder, const std::error_code& ec) {
                ec.message().c_str());
 }
 
-// Adds the regular files under `folder` to `files`. False when a folder could not be read (said
-// on standard error); the rest is still searched.
+// Adds the files under `folder` (regular files and links that are not to folders) to `files`.
+// False when a folder could not be read (said on standard error); the rest is still searched.
 bool _walk(const fs::path& folder, std::vector<std::string>* files) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -127,18 +127,21 @@ bool _walk(const fs::path& folder, std::vector<std::string>* files) {
   bool complete = true;
   std::vector<fs::path> subfolders;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) {
-      _folder_error(folder, ec);
-      return false;
-    }
     std::error_code entry_ec;
     const fs::directory_entry& entry = *it;
-    // A linked folder is not entered (links can make cycles); a linked file is a file.
-    if (entry.is_directory(entry_ec) && !entry.is_symlink(entry_ec)) {
-      subfolders.push_back(entry.path());
-    } else if (entry.is_regular_file(entry_ec)) {
+    const bool link = entry.is_symlink(entry_ec);
+    // A linked folder is not entered (links can make cycles). A linked file is a file, and so
+    // is a dangling link, which the engine could not open: it is reported as unreadable.
+    if (entry.is_directory(entry_ec)) {
+      if (!link) subfolders.push_back(entry.path());
+    } else if (entry.is_regular_file(entry_ec) || link) {
       files->push_back(entry.path().string());
     }
+  }
+  // A failed step ends the listing (the iterator turns into the end).
+  if (ec) {
+    _folder_error(folder, ec);
+    complete = false;
   }
   for (const fs::path& sub : subfolders) complete = _walk(sub, files) && complete;
   return complete;
