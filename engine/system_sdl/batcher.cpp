@@ -153,11 +153,13 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
     g_video.draw_hook(&call, g_video.draw_hook_user);
   }
   _check_layer(layer);
+  // A handle that names no texture is warned about and queues nothing: its size would divide
+  // the source by 0, and video_present would look it up past the pool.
+  uint32_t width = 0, height = 0;
+  if (!_tex_lookup(tex, &width, &height)) return;
   uint32_t& size = g_video.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
 
-  uint32_t width = 0, height = 0;
-  tex_size(tex, &width, &height);
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
 

@@ -24,6 +24,17 @@ namespace {
 // pixels in all.
 constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
 
+// The one check of a texture handle, for every function that takes one (the draw calls too):
+// a handle that does not name a loaded texture is ignored with a warning, rather than allowed
+// to wrap a reference count, read a stale slot or index past the pool.
+TextureSlot* _loaded_slot(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
+    LOG_WARNING("Invalid texture handle %u", handle);
+    return nullptr;
+  }
+  return &g_video.textures[handle];
+}
+
 }  // namespace
 
 namespace system_sdl_internal {
@@ -40,7 +51,18 @@ void _tex_pool_reset() {
   }
 }
 
-uint32_t _get_gl_id(TexHandle handle) { return g_video.textures[handle].gl_id; }
+bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  *width = slot ? slot->width : 0;
+  *height = slot ? slot->height : 0;
+  return slot != nullptr;
+}
+
+// A texture freed while its rectangles were queued binds no texture at all.
+uint32_t _get_gl_id(TexHandle handle) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  return slot ? slot->gl_id : 0;
+}
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
@@ -156,20 +178,6 @@ TexHandle tex_load(const char* path) {
   return free_slot;
 }
 
-namespace {
-
-// A handle that does not name a loaded texture is ignored with a warning, as the sound pool
-// does, rather than allowed to wrap a reference count or read a stale slot.
-TextureSlot* _loaded_slot(TexHandle handle) {
-  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
-    LOG_WARNING("Invalid texture handle %u", handle);
-    return nullptr;
-  }
-  return &g_video.textures[handle];
-}
-
-}  // namespace
-
 void tex_free(TexHandle handle) {
   TextureSlot* slot = _loaded_slot(handle);
   if (!slot) return;
@@ -184,7 +192,5 @@ void tex_free(TexHandle handle) {
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle);
-  *width = slot ? slot->width : 0;
-  *height = slot ? slot->height : 0;
+  _tex_lookup(handle, width, height);
 }

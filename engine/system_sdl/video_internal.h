@@ -136,6 +136,10 @@ void _stats_release();
 
 // Texture pool.
 void _tex_pool_reset();
+// The texture's pixel size, through the pool's one handle check: false (0 x 0, with the
+// warning "Invalid texture handle %u") when the handle names no loaded texture.
+bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height);
+// The texture's OpenGL name; 0 (and the warning) when the handle names no loaded texture.
 uint32_t _get_gl_id(TexHandle handle);
 bool _is_pow2(uint32_t x);
 // The Huffman tables of a JPEG checked before stb_image decodes it (jpeg_tables.cpp): false,
