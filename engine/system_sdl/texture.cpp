@@ -25,7 +25,6 @@ namespace {
 constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
 // The longest side tex_decode accepts while no window has told the GL's own limit.
 constexpr uint32_t kMaxTextureSide = 16384;
-constexpr uint32_t kReasonSize = 128;
 
 // The pool's entries.
 struct TextureSlot {
@@ -37,12 +36,11 @@ struct TextureSlot {
   bool used;
 };
 
-// The pool, and the limits and last refusal of tex_decode.
+// The pool, and the longest side tex_decode accepts.
 struct TexturePool {
   TextureSlot textures[TEX_POOL_SIZE];
   uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
   uint32_t max_texture_side = kMaxTextureSide;  // the longest side tex_decode accepts
-  char size_reason[kReasonSize];                // tex_decode's reason for a refused size
 };
 TexturePool g_tex_pool;
 
@@ -92,26 +90,23 @@ bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 }  // namespace system_sdl_internal
 
-uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
-                    const char** reason) {
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why) {
   // stb_image counts the input in an int.
   if (size > static_cast<size_t>(INT_MAX)) {
-    if (reason) *reason = "file too large";
+    refusal_set(why, REFUSAL_TOO_LARGE, "file too large");
     return nullptr;
   }
   // Before stb_image reads any of it: even measuring a JPEG builds its Huffman tables.
-  if (!_tex_jpeg_tables_check(bytes, size, reason)) return nullptr;
+  if (!_tex_jpeg_tables_check(bytes, size, why)) return nullptr;
   int components = 0;
   int w = 0, h = 0;
   if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (static_cast<uint32_t>(w) > g_tex_pool.max_texture_side ||
         static_cast<uint32_t>(h) > g_tex_pool.max_texture_side || pixels > kMaxTexturePixels) {
-      std::snprintf(g_tex_pool.size_reason, sizeof g_tex_pool.size_reason,
-                    "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
-                    h, g_tex_pool.max_texture_side,
-                    static_cast<unsigned long long>(kMaxTexturePixels));
-      if (reason) *reason = g_tex_pool.size_reason;
+      refusal_set(why, REFUSAL_TOO_LARGE,
+                  "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w, h,
+                  g_tex_pool.max_texture_side, static_cast<unsigned long long>(kMaxTexturePixels));
       return nullptr;
     }
   }
@@ -119,13 +114,13 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
   // past the end of its own buffer: such images are refused before decoding.
   const bool pnm = size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
   if (pnm && stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
-    if (reason) *reason = "16-bit PNM images are not supported";
+    refusal_set(why, REFUSAL_UNSUPPORTED, "16-bit PNM images are not supported");
     return nullptr;
   }
   // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
   // truncated HDR file hangs the decoder: such images are refused before decoding.
   if (stbi_is_hdr_from_memory(bytes, static_cast<int>(size))) {
-    if (reason) *reason = "HDR images are not supported";
+    refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
     return nullptr;
   }
   // stb_image keeps its last reason for good, and some of its failures set none (or an empty
@@ -133,14 +128,14 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
   stbi__g_failure_reason = nullptr;
   stbi_uc* pixels =
       stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
-  if (!pixels && reason) {
+  if (!pixels) {
     const char* said = stbi_failure_reason();
-    *reason = said && *said ? said : "undecodable image";
+    refusal_set(why, REFUSAL_MALFORMED, "%s", said && *said ? said : "undecodable image");
   }
   // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
   if (pixels && (*width < 1 || *height < 1)) {
     stbi_image_free(pixels);
-    if (reason) *reason = "image without pixels";
+    refusal_set(why, REFUSAL_MALFORMED, "image without pixels");
     return nullptr;
   }
   return pixels;
@@ -171,10 +166,10 @@ TexHandle tex_load(const char* path) {
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
   int width = 0, height = 0;
-  const char* reason = nullptr;
-  uint8_t* pixels = tex_decode(bytes, size, &width, &height, &reason);
+  Refusal why{};
+  uint8_t* pixels = tex_decode(bytes, size, &width, &height, &why);
   mem_free(bytes);
-  if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, reason);
+  if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, why.text);
   if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
     tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");

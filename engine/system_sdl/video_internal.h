@@ -107,6 +107,6 @@ bool _is_pow2(uint32_t x);
 // The Huffman tables of a JPEG checked before stb_image decodes it (jpeg_tables.cpp): false,
 // with the reason, for a table of more than 256 symbols or a scan that uses a table not yet
 // defined. Anything that is not a JPEG passes.
-bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, const char** reason);
+bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, Refusal* why);
 
 }  // namespace system_sdl_internal

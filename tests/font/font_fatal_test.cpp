@@ -58,17 +58,17 @@ FatalOutcome expect_load_fatal(const std::vector<std::string>& paths, const std:
       error);
 }
 
-// What the two reading cores say of the bytes: null when both accept them, else the reason.
-const char* core_reason(const std::string& file) {
+// What the two reading cores say of the bytes: empty when both accept them, else the reason.
+std::string core_reason(const std::string& file) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
   size_t offset = 0;
   float height = 0;
   char sheet[FONT_SHEET_NAME_SIZE];
   static Glyph glyphs[FONT_GLYPHS];
-  const char* reason = nullptr;
-  if (!font_read_header(bytes, file.size(), &offset, &height, sheet, &reason)) return reason;
-  if (!font_read_glyphs(bytes, file.size(), &offset, glyphs, &reason)) return reason;
-  return nullptr;
+  Refusal why{};
+  if (!font_read_header(bytes, file.size(), &offset, &height, sheet, &why)) return why.text;
+  if (!font_read_glyphs(bytes, file.size(), &offset, glyphs, &why)) return why.text;
+  return "";
 }
 
 }  // namespace
@@ -115,11 +115,11 @@ TEST_F(FontFatal, BrokenFilesEndTheProcess) {
     EXPECT_NE(std::find(o.log.begin(), o.log.end(), "INFO: Loading font from file bad.bft"),
               o.log.end());
     // The cores find the same fault in the bytes, except the sheet, which only the loader opens.
-    const char* reason = core_reason(c.bytes);
+    const std::string reason = core_reason(c.bytes);
     if (c.what == std::string("missing sheet")) {
-      EXPECT_EQ(reason, nullptr);
+      EXPECT_EQ(reason, "");
     } else {
-      EXPECT_STREQ(reason, c.error.c_str());
+      EXPECT_EQ(reason, c.error);
     }
   }
 }

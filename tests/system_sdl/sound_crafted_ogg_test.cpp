@@ -166,11 +166,11 @@ struct OpenResult {
 // Opens the bytes with the memory core and closes them again.
 OpenResult open_memory(const std::string& bytes) {
   int channels = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &reason);
+                                              bytes.size(), &channels, &why);
   if (decoder) stb_vorbis_close(decoder);
-  return {decoder != nullptr, decoder ? "" : (reason ? reason : "")};
+  return {decoder != nullptr, decoder ? "" : why.text};
 }
 
 class CraftedOgg : public ::testing::Test {

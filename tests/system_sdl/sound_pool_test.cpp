@@ -225,17 +225,17 @@ TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
     const std::string bytes = read_file(c.file);
     for (bool from_memory : {false, true}) {
       int channels = -1;
-      const char* reason = nullptr;
+      Refusal why{};
       stb_vorbis* decoder =
           from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &reason)
-                      : sound_ogg_open_file(c.file, &channels, &reason);
+                                              bytes.size(), &channels, &why)
+                      : sound_ogg_open_file(c.file, &channels, &why);
       EXPECT_EQ(decoder != nullptr, c.opens);
       EXPECT_EQ(channels, c.channels);
       if (decoder) {
         stb_vorbis_close(decoder);
       } else {
-        EXPECT_NE(reason, nullptr);
+        EXPECT_NE(why.kind, REFUSAL_NONE);
       }
     }
   }

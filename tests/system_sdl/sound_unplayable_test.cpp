@@ -124,10 +124,10 @@ TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
     // The memory core gives the same verdict.
     const std::string bytes = read_file("music.ogg");
     int channels = 0;
-    const char* reason = nullptr;
+    Refusal why{};
     stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                bytes.size(), &channels, &reason);
-    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << (reason ? reason : "");
+                                                bytes.size(), &channels, &why);
+    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << why.text;
     if (decoder) stb_vorbis_close(decoder);
     if (c.error.empty()) {
       const ChildResult r = play_stream_in_child("music.ogg");

@@ -143,10 +143,10 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
     // The core gives the same answer for the bytes, without ending anything.
     if (!file_exists(c.file)) continue;
     const std::string bytes = read_file(c.file);
-    const char* reason = nullptr;
-    EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reason),
+    Refusal why{};
+    EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why),
               nullptr);
-    EXPECT_STREQ(reason, c.error);
+    EXPECT_STREQ(why.text, c.error);
   }
 }
 
@@ -160,10 +160,10 @@ TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
 
   MemStats before, after;
   mem_stats(&before);
-  const char* reason = nullptr;
-  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &reason),
+  Refusal why{};
+  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &why),
             nullptr);
-  EXPECT_STREQ(reason, "File reading error. Unexpected EOF?");
+  EXPECT_STREQ(why.text, "File reading error. Unexpected EOF?");
   mem_stats(&after);
   EXPECT_LT(after.peak_bytes_allocated, 1u << 20);
   EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);
