@@ -71,9 +71,7 @@ TEST_F(SoundPool, SamplesAreUploadedInTheirOwnFormat) {
     EXPECT_EQ(bits, c.bits);
     EXPECT_EQ(channels, c.channels);
     EXPECT_EQ(rate, c.rate);
-    const uint32_t data_size = static_cast<uint8_t>(file[40]) |
-                               static_cast<uint8_t>(file[41]) << 8 |
-                               static_cast<uint8_t>(file[42]) << 16;
+    const uint32_t data_size = get32(file, 40);
     EXPECT_EQ(static_cast<uint32_t>(size), data_size);
     sound_free(h);
     EXPECT_FALSE(alIsBuffer(buffer));

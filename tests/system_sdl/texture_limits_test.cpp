@@ -12,10 +12,10 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 #include "png_fixtures.h"
+#include "support/bytes.h"
 #include "support/support.h"
 
 using namespace testing_support;
-using platform_test::grey_png;
 
 namespace {
 
