@@ -16,6 +16,7 @@
 #include <quarn/utils.h>
 #include "png_fixtures.h"
 #include "support/al_capture.h"
+#include "support/bytes.h"
 #include "support/pixels.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr uint32_t kWindow = 64;
 constexpr Color kWhite = 0xFFFFFFFF;
-
-// Line height 12, sheet "s.png", one glyph: 'A' at (0, 0), 8 x 10, advance 9.
-// clang-format off
-const std::string kFont = std::string(
-    "FONT" "\x0C\x00" "\x05\x00" "s.png" "\x01\x00"
-    "\x41\x00" "\x00\x00" "\x00\x00" "\x08\x00" "\x0A\x00" "\x00\x00" "\x00\x00" "\x09\x00",
-    4 + 2 + 2 + 5 + 2 + 16);
-// clang-format on
 
 struct HandleCall {
   const char* name;
@@ -61,7 +54,8 @@ TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
   platform_test::make_solid_png("s.png", 16, 16, kWhite);
   platform_test::make_solid_png("a.png", 4, 4, kWhite);
   platform_test::make_solid_png("b.png", 4, 4, kWhite);
-  write_file("f.bft", kFont);
+  // Line height 12, one glyph: 'A' at (0, 0), 8 x 10, advance 9.
+  write_file("f.bft", bft_file("s.png", {{'A', 0, 0, 8, 10, 0, 0, 9}}));
   ASSERT_TRUE(make_sound("a.wav", "-r 22050 -b 16 -c 1", "synth 0.5 sine 440"));
 
   // In each pool one handle stays loaded and one is loaded and freed again.
