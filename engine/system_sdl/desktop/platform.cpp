@@ -6,7 +6,6 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +27,7 @@ constexpr int kStartAttempts = 4000 / kStartRetryMs;
 // handlers need.
 struct PlatformState {
   bool sdl_up;          // SDL_Init succeeded and SDL_Quit has not run
-  pid_t owner;          // the process that started SDL (a forked child must not shut it)
   bool display_lost;    // the X connection is gone: nothing may talk to it any more
-  bool exit_hook;       // _shut_down_at_exit is registered
   bool hangup_handled;  // SIGHUP is ours, the previous action is in old_hangup
   struct sigaction old_hangup;
   volatile sig_atomic_t hangup;  // set by the SIGHUP handler, taken by the next update
@@ -43,10 +40,9 @@ struct PlatformState {
 PlatformState g_platform = {};
 
 // A fatal error ends the process with the window open: SDL is shut down so that the screen,
-// the terminal and the X server are left as they were found.
-void _shut_down_at_exit() {
-  if (!log_ending_fatally()) return;
-  if (!g_platform.sdl_up || g_platform.owner != getpid() || g_platform.display_lost) return;
+// the terminal and the X server are left as they were found. A lost display is left alone.
+void _quit_sdl_step(void*) {
+  if (!g_platform.sdl_up || g_platform.display_lost) return;
   g_platform.sdl_up = false;
   SDL_Quit();
 }
@@ -127,12 +123,8 @@ void _start_sdl() {
   }
   if (!chosen) unsetenv("SDL_VIDEODRIVER");
   g_platform.sdl_up = true;
-  g_platform.owner = getpid();
   g_platform.display_lost = false;
-  if (!g_platform.exit_hook) {
-    std::atexit(_shut_down_at_exit);
-    g_platform.exit_hook = true;
-  }
+  log_add_shutdown_step(_quit_sdl_step, nullptr);
 }
 
 }  // namespace
@@ -152,6 +144,7 @@ void _platform_window_opened() {
 
 void _platform_closing() {
   _release_hangup();
+  log_remove_shutdown_step(_quit_sdl_step, nullptr);
   XSetIOErrorHandler(nullptr);
   XSetErrorHandler(g_platform.sdl_error_handler);
   g_platform.sdl_up = false;
