@@ -36,7 +36,7 @@ void log_send(LogLevel level, const char* format, va_list args);
 
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Fatal: writes the error line, then ends the process as log_fatal_exit does.
+/// Fatal: writes the error line, then ends the process as log_fatal_exit does.
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// The fatal end, for an error line already sent (LOG_ERROR and the façade's error call come

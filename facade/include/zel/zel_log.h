@@ -37,8 +37,8 @@ class Log {
   void info(const std::string& text) const;
   void warning(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   void warning(const std::string& text) const;
-  // Fatal: writes the error line, shows it to the fatal hook, closes the log and ends the
-  // process with status 1.
+  /// Fatal: writes the error line, shows it to the fatal hook, closes the log and ends the
+  /// process with status 1.
   [[noreturn]] void error(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   [[noreturn]] void error(const std::string& text) const;
 };
