@@ -32,7 +32,8 @@ struct Item {
 
 // Walks a well-formed stream and lists its items, to look at single decisions of the encoder.
 std::vector<Item> items(const Bytes& stream) {
-  // Widened before shifting: a byte promoted to int and shifted into its sign bit is undefined.
+  // Widened before shifting: a byte promoted to int and shifted by 24 would land in the int's
+  // sign bit (undefined before C++14, and not what a reader of an unsigned length expects).
   const uint32_t n = uint32_t{stream[0]} | uint32_t{stream[1]} << 8 | uint32_t{stream[2]} << 16 |
                      uint32_t{stream[3]} << 24;
   std::vector<Item> out;
