@@ -214,3 +214,21 @@ for build in cmake pkgconfig; do
     fail "consumer ($build): picture or text missing from its frame (picture mean $picture, white text share $text)"
   echo "consumer ($build): ran 90 frames from $run, style from /usr/share/quarn/gui_style/, picture mean $picture, white text share $text, tone peak $peak"
 done
+
+echo "== packages: a fatal error in a program on the installed engine reaches its fatal hook once"
+run=$scratch/run-fatal
+mkdir "$run"
+printf '[general]\ndrivers = null\n' >"$run/alsoft.conf"
+status=0
+(cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 120 "$root/tests/support/with-xvfb.sh" \
+  "$scratch/consumer-cmake/consumer" --fatal >"$run/out.txt" 2>"$run/err.txt") || status=$?
+[ "$status" -eq 1 ] || fail "consumer --fatal: exit status $status, not 1 ($(cat "$run/err.txt"))"
+hooked=$(grep -c '^fatal hook: ' "$run/out.txt" || true)
+[ "$hooked" -eq 1 ] || fail "consumer --fatal: the hook ran $hooked times ($(cat "$run/out.txt"))"
+message=$(sed -n 's/^fatal hook: //p' "$run/out.txt")
+[ -n "$message" ] || fail "consumer --fatal: the hook was given no message"
+[ "$(tail -n1 "$run/err.txt")" = "ERROR: $message" ] ||
+  fail "consumer --fatal: standard error does not end with the hook's message ($(cat "$run/err.txt"))"
+[ "$(tail -n2 "$run/consumer.log")" = "$(printf 'ERROR: %s\nINFO: Log closed' "$message")" ] ||
+  fail "consumer --fatal: the log does not end with the error line and \"Log closed\""
+echo "consumer --fatal: the hook saw \"$message\" once, exit status 1, the log ends with the error line and \"Log closed\""

@@ -1,10 +1,8 @@
 // Sound: one OpenAL device and context, eight shared sources, a pool of 64 samples and streams.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include <quarn/memory.h>
@@ -41,8 +39,6 @@ struct SoundSlot {
 struct SoundState {
   ALCdevice* audio_device;
   ALCcontext* audio_context;
-  pid_t owner;     // the process that opened the device (a forked child must not close it)
-  bool exit_hook;  // _close_device_at_exit is registered
   ALuint sources[SOUND_MAX_SOURCES];
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
@@ -179,20 +175,14 @@ void _close_device() {
 
 // A fatal error ends the process with the device open: it is closed on the way out, so the
 // output is finished properly and the audio library has nothing left to complain about.
-void _close_device_at_exit() {
-  if (log_ending_fatally() && g_sound.owner == getpid()) _close_device();
-}
+void _close_device_step(void*) { _close_device(); }
 
 }  // namespace
 
 void sound_init() {
   g_sound.audio_device = alcOpenDevice(nullptr);
   if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
-  g_sound.owner = getpid();
-  if (!g_sound.exit_hook) {
-    std::atexit(_close_device_at_exit);
-    g_sound.exit_hook = true;
-  }
+  log_add_shutdown_step(_close_device_step, nullptr);
   g_sound.audio_context = alcCreateContext(g_sound.audio_device, nullptr);
   if (!g_sound.audio_context) LOG_ERROR("Unable to create audio context");
   alcMakeContextCurrent(g_sound.audio_context);
@@ -224,6 +214,7 @@ void sound_init() {
 }
 
 void sound_close() {
+  log_remove_shutdown_step(_close_device_step, nullptr);
   alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
   _close_device();
   LOG_INFO("Sound closed");

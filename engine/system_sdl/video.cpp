@@ -89,7 +89,6 @@ void video_init(uint32_t width, uint32_t height, const char* caption) {
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen) {
   _platform_start();
-  SDL_WM_SetCaption(caption, nullptr);
 
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -104,6 +103,10 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
     _say_sdl_reason();
     LOG_ERROR("Unable to set video mode");
   }
+  // Named only now: for OpenGL, SDL replaces the top-level window it made at start with one of
+  // the GL visual, and a caption set earlier would also name the first one, which a tool that
+  // finds the game's window by its name (to kill or to read it) could get in its place.
+  SDL_WM_SetCaption(caption, nullptr);
   _platform_window_opened();
 
   glEnable(GL_TEXTURE_2D);
@@ -130,8 +133,7 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
 }
 
 void video_close() {
-  _platform_closing();
-  SDL_Quit();
+  _platform_close();
   _stats_release();
   LOG_INFO("Video closed");
 }

@@ -47,8 +47,9 @@ void _say_sdl_reason();
 void _platform_start();
 // The window is open: the platform takes over what must be watched while it is.
 void _platform_window_opened();
-// video_close is about to shut SDL down.
-void _platform_closing();
+// Shuts SDL down for video_close and lets go of what the platform watched while the window was
+// open.
+void _platform_close();
 // True, once, when the platform asks the game to quit besides SDL's own quit event.
 bool _platform_quit_requested();
 // glReadPixels of the frame on screen (bottom row first) into width * height RGBA pixels.
