@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -239,13 +240,13 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
       // The decoder's own reason ends the line; the core gives it without ending anything.
       const std::string bytes = testing_support::read_file(c.path);
       int w = -1, h = -1;
-      const char* reason = nullptr;
+      Refusal why{};
       EXPECT_EQ(
-          tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason),
+          tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &why),
           nullptr);
-      ASSERT_NE(reason, nullptr);
-      EXPECT_GT(std::strlen(reason), 0u);
-      error += reason;
+      ASSERT_NE(why.kind, REFUSAL_NONE);
+      EXPECT_GT(std::strlen(why.text), 0u);
+      error += why.text;
     }
     expect_fatal(
         [&] {
@@ -256,16 +257,42 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
   }
 }
 
+// tex_load's size rule on its own: powers of two from 1 up, anything else refused with the size.
+TEST(TextureDecode, SizeCheckTakesPowersOfTwoOnly) {
+  struct Case {
+    int width, height;
+    const char* text;  // empty: accepted
+  };
+  const Case cases[] = {
+      {1, 1, ""},
+      {64, 1, ""},
+      {16384, 2, ""},
+      {100, 64, "image of 100 x 64 pixels: its sides must be powers of 2"},
+      {64, 3, "image of 64 x 3 pixels: its sides must be powers of 2"},
+      {0, 4, "image of 0 x 4 pixels: its sides must be powers of 2"},
+      {-8, 8, "image of -8 x 8 pixels: its sides must be powers of 2"},
+      {INT_MIN, 1, "image of -2147483648 x 1 pixels: its sides must be powers of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Refusal why{};
+    const bool accepted = *c.text == '\0';
+    EXPECT_EQ(tex_size_check(c.width, c.height, &why), accepted);
+    EXPECT_EQ(why.kind, accepted ? REFUSAL_NONE : REFUSAL_UNSUPPORTED);
+    EXPECT_STREQ(why.text, c.text);
+  }
+}
+
 // The decoder alone, without a window: any size, RGBA rows top to bottom.
 TEST(TextureDecode, DecodesAnySizeWithoutAWindow) {
   ScratchDir scratch;
   make_solid_png("odd.png", 3, 5, 0xFF336699);
   const std::string bytes = testing_support::read_file("odd.png");
   int w = 0, h = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   uint8_t* pixels =
-      tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason);
-  ASSERT_NE(pixels, nullptr) << reason;
+      tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &why);
+  ASSERT_NE(pixels, nullptr) << why.text;
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 5);
   const uint8_t expected[4] = {0x99, 0x66, 0x33, 0xFF};  // 0xAABBGGRR

@@ -4,13 +4,16 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <zel/zel.h>
 #include "support/al_capture.h"
+#include "support/bytes.h"
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/window.h"
@@ -113,6 +116,45 @@ TEST_F(FacadeTest, LogErrorClosesTheLogAndEndsTheProcessWithStatusOne) {
         zel::Log().error(std::string("100% gone"));
       },
       "100% gone");
+}
+
+// A program on the façade sees a fatal error once before the end, whether the engine raised it
+// (a file that is not there) or the program itself; the end is the same as without a hook.
+TEST_F(FacadeTest, FatalHookSeesTheMessageOnceBeforeTheEnd) {
+  struct Case {
+    const char* what;
+    void (*raise)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the engine's", [] { delete zel::Filesystem::open("absent.bin"); },
+       "Unable to open file absent.bin"},
+      {"the program's", [] { zel::Log().error("broken %s", "sheet"); }, "broken sheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing_support::FatalOutcome o = testing_support::expect_fatal(
+        [&c] {
+          zel::Log::init(testing_support::kFatalLog);
+          int calls = 0;
+          zel::Log::setFatalHook([&calls](const std::string& message) {
+            std::printf("hook call %d: %s\n", ++calls, message.c_str());
+          });
+          c.raise();
+        },
+        c.message);
+    EXPECT_EQ(o.child.out, std::string("hook call 1: ") + c.message + "\n");
+  }
+  // An empty hook removes it.
+  const testing_support::FatalOutcome removed = testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log::setFatalHook([](const std::string&) { std::puts("hook"); });
+        zel::Log::setFatalHook(nullptr);
+        zel::Log().error("unseen");
+      },
+      "unseen");
+  EXPECT_EQ(removed.child.out, "");
 }
 
 TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {
@@ -264,18 +306,9 @@ TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {
     // 0.5 s of a 16-bit mono square wave at 8000 Hz.
     std::string data;
     for (int i = 0; i < 4000; ++i) {
-      int16_t v = (i / 20) % 2 ? 8000 : -8000;
-      data.push_back(static_cast<char>(v & 0xFF));
-      data.push_back(static_cast<char>((v >> 8) & 0xFF));
+      testing_support::put16(&data, static_cast<uint16_t>((i / 20) % 2 ? 8000 : -8000));
     }
-    auto u32 = [](uint32_t v) {
-      return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    std::string fmt = u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(8000) + u32(16000) +
-                      std::string("\x02\x00\x10\x00", 4);
-    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + fmt + "data" +
-           u32(static_cast<uint32_t>(data.size())) + data;
+    return testing_support::wav_file({1, 1, 8000, 16}, data);
   }());
   ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
 
@@ -335,6 +368,10 @@ TEST(FacadeRandom, IntegersStayInTheirHalfOpenRangeAndSeedsRepeat) {
   EXPECT_EQ(zel::Random::_float(), f);
   EXPECT_GE(f, 0.0f);
   EXPECT_LE(f, 1.0f);
+  // The engine's own draw, 1 included: the same value for the same place in the sequence.
+  rand_init(99);
+  rand_uint();
+  EXPECT_EQ(rand_float(), f);
   EXPECT_EQ(zel::Random::_float(2.0f, 2.0f), 2.0f);
   float r = zel::Random::_float(-3.0f, 5.0f);
   EXPECT_GE(r, -3.0f);

@@ -7,7 +7,8 @@
 //   LOG_ERROR("Unable to open file %s", path); // logs, closes the log, ends the process
 //
 // Ownership: strings and buffers handed out are tracked allocations (<quarn/memory.h>) owned by
-// the caller. Failure: a fatal error is logged at the error level, the log is closed and the
+// the caller. Failure: a fatal error is logged at the error level, shown to the fatal hook if
+// the program set one, the shutdown steps of the started units run, the log is closed and the
 // process ends with exit status 1; nothing here returns an error code for such cases.
 #pragma once
 
@@ -35,13 +36,41 @@ void log_send(LogLevel level, const char* format, va_list args);
 
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Fatal: writes the error line, closes the log and ends the process with status 1.
+/// Fatal: writes the error line, then ends the process as log_fatal_exit does.
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The same end for an error line already sent with log_send: closes the log, exits with 1.
+
+/// The fatal end, for an error line already sent (LOG_ERROR and the façade's error call come
+/// here): calls the fatal hook once with the text of the latest error line, runs the shutdown
+/// steps, writes "Log closed", closes the log and exits with status 1. It runs once: a fatal
+/// error raised while it runs (inside the hook or a shutdown step) is logged, and the end then
+/// goes on from where it was; one raised during the exit itself ends the process at once, with
+/// status 1 as well.
 [[noreturn]] void log_fatal_exit();
-// True once a fatal error has begun ending the process. Exit hooks that release the window and
-// the audio device act only then; an ordinary exit leaves them to their owners.
-bool log_ending_fatally();
+
+/// What a program is shown of a fatal error before the process ends. `message` is the text of
+/// the error line without its level ("Unable to open file a.png"; empty if no error line was
+/// sent), valid during the call; `user` is the pointer given to log_set_fatal_hook. The hook
+/// runs once, before the shutdown steps, while the log is still open. It may show the message
+/// (a dialog, a web page) and should then return: the end goes on when it does and cannot be
+/// cancelled (an exception thrown by the hook is dropped). It must not leave by longjmp.
+using LogFatalHook = void (*)(const char* message, void* user);
+/// Sets the fatal hook; null removes it. Without a hook a fatal error ends the same way, unseen.
+void log_set_fatal_hook(LogFatalHook hook, void* user);
+
+/// Steps the fatal end runs to release what a unit holds while it is started (the window, the
+/// audio device), so that a fatal error leaves the screen, the terminal and the devices as they
+/// were. A unit adds its step when it starts and removes it when it closes normally; an
+/// ordinary exit runs none of them.
+using LogShutdownStep = void (*)(void* user);
+/// The most steps registered at once.
+constexpr uint32_t LOG_MAX_SHUTDOWN_STEPS = 8;
+/// Registers a step; the fatal end runs the registered steps once each, the latest registered
+/// first (the reverse of start-up). Registering the same step and user again keeps one entry.
+/// Only the process that registered a step runs it (a forked child does not). Fatal: "Too many
+/// shutdown steps" beyond LOG_MAX_SHUTDOWN_STEPS.
+void log_add_shutdown_step(LogShutdownStep step, void* user);
+/// Removes a registered step (the same step and user); one not registered is ignored.
+void log_remove_shutdown_step(LogShutdownStep step, void* user);
 
 // ---- Geometry types ---------------------------------------------------------------------------
 
@@ -200,6 +229,44 @@ float rand_float_range(float min, float max);
 // Integer in [min, max) by plain modulo; rand_int(min, min) returns min.
 int32_t rand_int(int32_t min, int32_t max);
 
+// ---- Refusals ---------------------------------------------------------------------------------
+// Every core that may refuse its input without ending the process (the image, WAV, Ogg and font
+// parsers, lz_decompress, gfx_downscale) says why through one record. The caller passes a
+// Refusal, or null when the null/false result is all it needs; on refusal the core fills it.
+// Loaders put `text` into their fatal line; `kind` and `value` let a caller act on the cause
+// without comparing texts.
+//
+//   Refusal why{};
+//   WavData* wav = wav_parse(bytes, size, &why);
+//   if (!wav) printf("refused (%s): %s\n", refusal_kind_name(why.kind), why.text);
+
+/// What a core found wrong with its input.
+enum RefusalKind : uint32_t {
+  REFUSAL_NONE = 0,     ///< nothing refused: the state of a fresh record
+  REFUSAL_MALFORMED,    ///< damaged, cut short, or not the format it is read as
+  REFUSAL_UNSUPPORTED,  ///< well formed, but an encoding or feature the engine does not handle
+  REFUSAL_TOO_LARGE,    ///< beyond one of the engine's size limits
+  REFUSAL_SAMPLE_RATE,  ///< a sound whose sample rate cannot be played; `value` is the rate
+  REFUSAL_CHANNELS,     ///< a sound with more channels than the engine plays; `value` is the count
+};
+
+/// Room for a refusal's text, its terminating zero included; longer texts are cut.
+constexpr size_t REFUSAL_TEXT_SIZE = 160;
+
+/// Why a core refused its input.
+struct Refusal {
+  RefusalKind kind;              ///< REFUSAL_NONE until a core refuses
+  uint32_t value;                ///< the number the kind speaks of (rate, channels), else 0
+  char text[REFUSAL_TEXT_SIZE];  ///< one line without a newline, e.g. "Bad data id"
+};
+
+/// Fills `why`, when not null, with `kind`, a value of 0 and the formatted text. Returns false, so
+/// a core can end with `return refusal_set(why, ...);`.
+bool refusal_set(Refusal* why, RefusalKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+/// A short lower-case name of the kind, such as "malformed" or "too large".
+const char* refusal_kind_name(RefusalKind kind);
+
 // ---- Compression and hashing ------------------------------------------------------------------
 // Stream: uint32 length n (little-endian), then groups of one flag byte (bit k set: item k is a
 // match) and up to 8 items: a literal byte, or a 16-bit code with offset (bits 0-10) into the
@@ -208,8 +275,10 @@ int32_t rand_int(int32_t min, int32_t max);
 // Compresses `size` bytes into a new tracked buffer; its length goes to *out_size.
 uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size);
 // Decompresses a stream of `size` bytes into a new tracked buffer of n bytes (*out_size = n).
-// Safe on any input: a malformed stream gives null with *out_size = 0 and leaks nothing.
-uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size);
+// Safe on any input: a malformed stream gives null with *out_size = 0, leaks nothing and says
+// why in `why` (may be null).
+uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size,
+                       Refusal* why = nullptr);
 // MurmurHash2, 32-bit, blocks read little-endian.
 uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed);
 
