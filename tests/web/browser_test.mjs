@@ -15,6 +15,7 @@ import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import { checkGallery } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -50,6 +51,7 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
 };
 
 // Serves the build folder and counts the bytes of every response, per page load.
@@ -612,6 +614,7 @@ async function main() {
   try {
     await playSession(browser, site, sheet);
     await playWithoutAudio(browser, site);
+    await checkGallery(browser, `${site.url}examples/`, { check, sourceDir, buildDir, artifacts });
   } catch (error) {
     check(false, "the browser session ran to its end", String(error && error.stack || error));
   } finally {
