@@ -33,8 +33,8 @@ while read -r name args; do
     cat "$work/out.txt" >&2
     exit 1
   fi
-  # The same pixels, packed tighter than the example's own writer packs them.
-  convert "$work/shot.png" -strip -define png:compression-level=9 "docs/examples/$name.png"
+  # The same pixels as 8-bit RGBA, packed tighter than the example's own writer packs them.
+  convert "$work/shot.png" -strip -define png:compression-level=9 "PNG32:docs/examples/$name.png"
   echo "docs/examples/$name.png  $(identify -format '%wx%h' "docs/examples/$name.png")  ($name $args)"
   made=$((made + 1))
 done <build/examples/gallery.txt

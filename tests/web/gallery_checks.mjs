@@ -119,11 +119,15 @@ async function checkExamplePage(browser, baseUrl, name, { check, sourceDir, arti
     const png = await page.screenshot({ clip: box, type: "png" });
     fs.writeFileSync(path.join(artifacts, `example-${name}.png`), png);
     const shot = decodePng(Buffer.from(png));
-    const pictureFile = path.join(sourceDir, "docs/examples", `${name}.png`);
-    const picture = fs.existsSync(pictureFile) ? decodePng(fs.readFileSync(pictureFile)) : null;
+    let picture = null, problem = "";
+    try {
+      picture = decodePng(fs.readFileSync(path.join(sourceDir, "docs/examples", `${name}.png`)));
+    } catch (error) {
+      problem = `, its picture: ${error.message}`;
+    }
     const sameSize = picture && shot.width === picture.width && shot.height === picture.height;
-    check(sameSize, `${name}: the canvas has its window's size`,
-          `${shot.width} x ${shot.height}${picture ? `, picture ${picture.width} x ${picture.height}` : ", no picture"}`);
+    check(sameSize, `${name}: the canvas has its window's size`, `${shot.width} x ${shot.height}` +
+          (picture ? `, picture ${picture.width} x ${picture.height}` : problem));
     if (sameSize) {
       const l = likeness(shot, picture);
       check(l.mean < 40 && l.litShot > 0.5 * l.litPicture && l.litShot < 2 * l.litPicture + 0.01,
