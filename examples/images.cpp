@@ -46,10 +46,10 @@ int quarn_main(int argc, char** argv) {
   uint32_t file_size = 0;
   uint8_t* file = file_read_all("zarnel_assets/snake128.png", &file_size);
   int width = 0, height = 0;
-  const char* reason = nullptr;
-  uint8_t* decoded = tex_decode(file, file_size, &width, &height, &reason);
+  Refusal why;  // why a file could not be decoded
+  uint8_t* decoded = tex_decode(file, file_size, &width, &height, &why);
   mem_free(file);
-  if (!decoded) LOG_ERROR("Cannot decode the sheet: %s", reason ? reason : "unknown");
+  if (!decoded) LOG_ERROR("Cannot decode the sheet: %s", why.text);
   const Color* sheet = reinterpret_cast<const Color*>(decoded);
 
   // Blur: in place, so on a copy; three passes for a softer picture.

@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(sheet, 0x7F, sizeof sheet);
   size_t offset = 0;
   float height = 0.0f;
-  const char* reason = nullptr;
-  if (!font_read_header(data, size, &offset, &height, sheet, &reason)) {
-    if (!reason || offset != 0) std::abort();
+  Refusal why{};
+  if (!font_read_header(data, size, &offset, &height, sheet, &why)) {
+    if (why.kind == REFUSAL_NONE || offset != 0) std::abort();
     return 0;
   }
   if (offset > size || !std::memchr(sheet, 0, sizeof sheet)) std::abort();
   const size_t header_end = offset;
-  if (!font_read_glyphs(data, size, &offset, glyphs, &reason)) {
-    if (!reason || offset != header_end) std::abort();
+  if (!font_read_glyphs(data, size, &offset, glyphs, &why)) {
+    if (why.kind == REFUSAL_NONE || offset != header_end) std::abort();
     return 0;
   }
   if (offset > size) std::abort();

@@ -11,10 +11,10 @@ extern "C" void stb_vorbis_close(stb_vorbis* f);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int channels = 0;
-  const char* reason = nullptr;
-  stb_vorbis* decoder = sound_ogg_open_memory(data, size, &channels, &reason);
+  Refusal why{};
+  stb_vorbis* decoder = sound_ogg_open_memory(data, size, &channels, &why);
   if (!decoder) {
-    if (!reason || std::strlen(reason) == 0) std::abort();
+    if (why.kind == REFUSAL_NONE || std::strlen(why.text) == 0) std::abort();
     return 0;
   }
   if (channels < 1 || channels > 2) std::abort();

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0;
   int channels = 0;
   // The JPEG table check comes first here too: stb_image's measuring builds those tables.
-  const char* refusal = nullptr;
-  if (size <= 0x7fffffff && system_sdl_internal::_tex_jpeg_tables_check(data, size, &refusal) &&
+  if (size <= 0x7fffffff && system_sdl_internal::_tex_jpeg_tables_check(data, size, nullptr) &&
       stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels > kMaxFuzzedPixels && width <= 16384 && height <= 16384 && pixels <= 4096u * 4096u) {
@@ -31,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   width = height = 0;
-  const char* reason = nullptr;
-  uint8_t* pixels = tex_decode(data, size, &width, &height, &reason);
+  Refusal why{};
+  uint8_t* pixels = tex_decode(data, size, &width, &height, &why);
   if (pixels) {
     if (width < 1 || height < 1 || width > 16384 || height > 16384 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > 4096u * 4096u) {
@@ -43,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < bytes; i += 61) mix = mix ^ pixels[i];
     mix = mix ^ pixels[bytes - 1];
     tex_decode_free(pixels);
-  } else if (!reason || std::strlen(reason) == 0) {
+  } else if (why.kind == REFUSAL_NONE || std::strlen(why.text) == 0) {
     std::abort();
   }
   return 0;

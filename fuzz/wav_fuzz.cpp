@@ -12,14 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemStats before, after;
   mem_stats(&before);
-  const char* reason = nullptr;
-  WavData* wav = wav_parse(data, size, &reason);
+  Refusal why{};
+  WavData* wav = wav_parse(data, size, &why);
   if (wav) {
     if (wav->size > size) std::abort();
     volatile uint8_t mix = 0;
     for (uint32_t i = 0; i < wav->size; ++i) mix = mix ^ wav->data[i];
     wav_free(wav);
-  } else if (!reason || std::strlen(reason) == 0) {
+  } else if (why.kind == REFUSAL_NONE || std::strlen(why.text) == 0) {
     std::abort();
   }
   mem_stats(&after);

@@ -22,10 +22,7 @@ FontState g_font;
 constexpr const char* kInvalidFont = "Trying to load invalid font file";
 constexpr const char* kShortFile = "File reading error. Unexpected EOF?";
 
-bool _fail(const char** reason, const char* why) {
-  if (reason) *reason = why;
-  return false;
-}
+bool _fail(Refusal* why, const char* text) { return refusal_set(why, REFUSAL_MALFORMED, "%s", text); }
 
 float _advance_sum(const BitmapFont& font, const char* text) {
   float sum = 0.0f;
@@ -94,19 +91,19 @@ FontHandle font_load_ex(const char* path, float scale) {
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
   size_t offset = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   BitmapFont font{};
   char sheet_name[FONT_SHEET_NAME_SIZE];
-  if (!font_read_header(bytes, size, &offset, &font.height, sheet_name, &reason)) {
+  if (!font_read_header(bytes, size, &offset, &font.height, sheet_name, &why)) {
     mem_free(bytes);
-    LOG_ERROR("%s", reason);
+    LOG_ERROR("%s", why.text);
   }
   const TexHandle sheet = tex_load(sheet_name);
-  const bool glyphs_read = font_read_glyphs(bytes, size, &offset, font.glyphs, &reason);
+  const bool glyphs_read = font_read_glyphs(bytes, size, &offset, font.glyphs, &why);
   mem_free(bytes);
   if (!glyphs_read) {
     tex_free(sheet);
-    LOG_ERROR("%s", reason);
+    LOG_ERROR("%s", why.text);
   }
 
   if (g_font.font_count == 0) {
@@ -128,18 +125,18 @@ void font_free(FontHandle font) {
 }
 
 bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,
-                      char sheet_name[FONT_SHEET_NAME_SIZE], const char** reason) {
+                      char sheet_name[FONT_SHEET_NAME_SIZE], Refusal* why) {
   ByteReader in{bytes, size, *offset};
   uint8_t magic[sizeof kMagic];
-  if (!bytes_read(&in, magic, sizeof magic)) return _fail(reason, kShortFile);
-  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return _fail(reason, kInvalidFont);
+  if (!bytes_read(&in, magic, sizeof magic)) return _fail(why, kShortFile);
+  if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return _fail(why, kInvalidFont);
   uint16_t line_height = 0, name_length = 0;
   if (!bytes_read_uint16(&in, &line_height) || !bytes_read_uint16(&in, &name_length)) {
-    return _fail(reason, kShortFile);
+    return _fail(why, kShortFile);
   }
   // The name is checked against its buffer before it is read.
-  if (name_length >= FONT_SHEET_NAME_SIZE) return _fail(reason, kInvalidFont);
-  if (!bytes_read(&in, sheet_name, name_length)) return _fail(reason, kShortFile);
+  if (name_length >= FONT_SHEET_NAME_SIZE) return _fail(why, kInvalidFont);
+  if (!bytes_read(&in, sheet_name, name_length)) return _fail(why, kShortFile);
   sheet_name[name_length] = '\0';
   *height = line_height;
   *offset = in.offset;
@@ -147,20 +144,20 @@ bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* 
 }
 
 bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset, Glyph glyphs[FONT_GLYPHS],
-                      const char** reason) {
+                      Refusal* why) {
   ByteReader in{bytes, size, *offset};
   uint16_t count = 0;
-  if (!bytes_read_uint16(&in, &count)) return _fail(reason, kShortFile);
+  if (!bytes_read_uint16(&in, &count)) return _fail(why, kShortFile);
   std::memset(glyphs, 0, sizeof(Glyph) * FONT_GLYPHS);
   for (uint32_t i = 0; i < count; ++i) {
     int16_t v[kGlyphRecordValues];
     for (int16_t& value : v) {
       uint16_t raw = 0;
-      if (!bytes_read_uint16(&in, &raw)) return _fail(reason, kShortFile);
+      if (!bytes_read_uint16(&in, &raw)) return _fail(why, kShortFile);
       value = static_cast<int16_t>(raw);
     }
     const int16_t code = v[0], x = v[1], y = v[2], width = v[3], height = v[4];
-    if (code < 0 || code >= static_cast<int16_t>(FONT_GLYPHS)) return _fail(reason, kInvalidFont);
+    if (code < 0 || code >= static_cast<int16_t>(FONT_GLYPHS)) return _fail(why, kInvalidFont);
     Glyph& g = glyphs[code];
     // Sums in int: a corner near 32767 plus a size must not wrap around.
     g.source = rectf(x, y, static_cast<float>(x + width), static_cast<float>(y + height));

@@ -181,13 +181,21 @@ void gfx_blit(Color* dest, uint32_t dest_width, uint32_t dest_height, const Colo
   }
 }
 
-Color* gfx_downscale(const Color* img, uint32_t width, uint32_t height) {
+Color* gfx_downscale(const Color* img, uint32_t width, uint32_t height, Refusal* why) {
   uint32_t out_width = width / 2;
   uint32_t out_height = height / 2;
   uint32_t bytes = 0;
-  if (!_image_bytes(out_width, out_height, &bytes)) return nullptr;
+  if (!_image_bytes(out_width, out_height, &bytes)) {
+    refusal_set(why, REFUSAL_TOO_LARGE,
+                "half of an image of %u x %u pixels does not fit the tracked allocator", width,
+                height);
+    return nullptr;
+  }
   Color* out = static_cast<Color*>(mem_alloc(bytes, __FILE__, __LINE__));
-  if (!out) return nullptr;
+  if (!out) {
+    refusal_set(why, REFUSAL_TOO_LARGE, "no memory for a %u x %u image", out_width, out_height);
+    return nullptr;
+  }
 
   for (size_t r = 0; r < out_height; ++r) {
     const Color* row0 = img + 2 * r * width;

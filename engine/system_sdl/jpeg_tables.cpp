@@ -179,14 +179,13 @@ void _walk(JpegWalk& w) {
 
 namespace system_sdl_internal {
 
-bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, const char** reason) {
+bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, Refusal* why) {
   JpegWalk walk = {};
   walk.bytes = bytes;
   walk.size = size;
   _walk(walk);
   if (walk.refusal == nullptr) return true;
-  if (reason) *reason = walk.refusal;
-  return false;
+  return refusal_set(why, REFUSAL_MALFORMED, "%s", walk.refusal);
 }
 
 }  // namespace system_sdl_internal

@@ -418,24 +418,21 @@ const char* _check_headers(ByteSource* source) {
 
 namespace system_sdl_internal {
 
-bool _ogg_headers_sound(const uint8_t* bytes, size_t size, const char** reason) {
+bool _ogg_headers_sound(const uint8_t* bytes, size_t size, Refusal* why) {
   ByteSource source{bytes, size, 0, nullptr};
   const char* failure = _check_headers(&source);
-  if (failure && reason) *reason = failure;
-  return failure == nullptr;
+  if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
+  return true;
 }
 
-bool _ogg_file_headers_sound(const char* path, const char** reason) {
+bool _ogg_file_headers_sound(const char* path, Refusal* why) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    if (reason) *reason = "unable to open the file";
-    return false;
-  }
+  if (!file) return refusal_set(why, REFUSAL_MALFORMED, "unable to open the file");
   ByteSource source{nullptr, 0, 0, file};
   const char* failure = _check_headers(&source);
   std::fclose(file);
-  if (failure && reason) *reason = failure;
-  return failure == nullptr;
+  if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
+  return true;
 }
 
 }  // namespace system_sdl_internal

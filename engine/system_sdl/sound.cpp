@@ -47,7 +47,6 @@ struct SoundState {
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
   SoundStats s_stats;
-  uint32_t refused_rate;  // the rate behind the last kUnplayableRate
 };
 SoundState g_sound;
 
@@ -64,12 +63,10 @@ ALenum _sound_format(const WavData* wav) {
 // and would only surface later, blamed on another sound.
 bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
 
-constexpr const char* kUnplayableRate = "unsupported sample rate";
-
-stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason) {
+stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, Refusal* why) {
   *channels = 0;
   if (!decoder) {
-    if (reason) *reason = "not an Ogg Vorbis file";
+    refusal_set(why, REFUSAL_MALFORMED, "not an Ogg Vorbis file");
     return nullptr;
   }
   const stb_vorbis_info info = stb_vorbis_get_info(decoder);
@@ -77,13 +74,14 @@ stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, const char** reason
   // The buffers only come in mono and stereo; more channels would play as garbled stereo.
   if (info.channels < 1 || info.channels > 2) {
     stb_vorbis_close(decoder);
-    if (reason) *reason = "unsupported channel count";
+    refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %d", info.channels);
+    if (why) why->value = static_cast<uint32_t>(info.channels);
     return nullptr;
   }
   if (!_rate_playable(info.sample_rate)) {
     stb_vorbis_close(decoder);
-    g_sound.refused_rate = info.sample_rate;
-    if (reason) *reason = kUnplayableRate;
+    refusal_set(why, REFUSAL_SAMPLE_RATE, "unsupported sample rate %u", info.sample_rate);
+    if (why) why->value = info.sample_rate;
     return nullptr;
   }
   return decoder;
@@ -231,25 +229,25 @@ void sound_close() {
   LOG_INFO("Sound closed");
 }
 
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason) {
+stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why) {
   int error = 0;
   // The decoder trusts the header packets' lengths and sizes: they are checked first.
   *channels = 0;
-  if (!system_sdl_internal::_ogg_file_headers_sound(path, reason)) return nullptr;
-  return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, reason);
+  if (!system_sdl_internal::_ogg_file_headers_sound(path, why)) return nullptr;
+  return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, why);
 }
 
 stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  const char** reason) {
+                                  Refusal* why) {
   int error = 0;
   stb_vorbis* decoder = nullptr;
   *channels = 0;
   // stb_vorbis counts the input in an int.
   if (size <= static_cast<size_t>(INT_MAX)) {
-    if (!system_sdl_internal::_ogg_headers_sound(bytes, size, reason)) return nullptr;
+    if (!system_sdl_internal::_ogg_headers_sound(bytes, size, why)) return nullptr;
     decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
   }
-  return _ogg_checked(decoder, channels, reason);
+  return _ogg_checked(decoder, channels, why);
 }
 
 uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer) {
@@ -318,14 +316,15 @@ SoundHandle sound_load_stream(const char* path) {
 
   char* file_path = path_to_resource(path);
   int channels = 0;
-  const char* reason = nullptr;
-  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &reason);
+  Refusal why{};
+  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &why);
   mem_free(file_path);
-  if (!decoder && reason == kUnplayableRate) {
-    LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", g_sound.refused_rate, path);
+  if (!decoder && why.kind == REFUSAL_SAMPLE_RATE) {
+    LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", why.value, path);
   }
-  if (!decoder && channels != 0) {
-    LOG_ERROR("Unsupported channel count %d in ogg vorbis file %s", channels, path);
+  // A header without channels is no Ogg Vorbis file to speak of: the plain message below.
+  if (!decoder && why.kind == REFUSAL_CHANNELS && why.value != 0) {
+    LOG_ERROR("Unsupported channel count %u in ogg vorbis file %s", why.value, path);
   }
   if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
 

@@ -297,17 +297,27 @@ uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size) {
   return out;
 }
 
-uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size) {
+uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size, Refusal* why) {
   *out_size = 0;
-  if (!data || size < kHeaderSize) return nullptr;
+  if (!data || size < kHeaderSize) {
+    refusal_set(why, REFUSAL_MALFORMED, "stream of %u bytes is shorter than its length field",
+                data ? size : 0);
+    return nullptr;
+  }
   uint32_t n = 0;
   for (uint32_t i = 0; i < kHeaderSize; ++i) n |= static_cast<uint32_t>(data[i]) << (8 * i);
   // Refuse a length the stream could not describe before allocating for it.
-  if (n > uint64_t{size - kHeaderSize} * kMaxOutputPerInputByte) return nullptr;
+  if (n > uint64_t{size - kHeaderSize} * kMaxOutputPerInputByte) {
+    refusal_set(why, REFUSAL_MALFORMED,
+                "stream of %u bytes claims %u bytes, more than it can describe", size, n);
+    return nullptr;
+  }
 
   uint8_t* out = static_cast<uint8_t*>(mem_alloc(n, __FILE__, __LINE__));
   if (!_decode(data, size, out, n)) {
     mem_free(out);
+    refusal_set(why, REFUSAL_MALFORMED,
+                "stream ends early or copies from before the start of its output");
     return nullptr;
   }
   *out_size = n;

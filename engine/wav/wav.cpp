@@ -54,12 +54,11 @@ const char* _read_header(ByteReader* in, WavHeader* h) {
 
 }  // namespace
 
-WavData* wav_parse(const uint8_t* bytes, size_t size, const char** reason) {
+WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why) {
   ByteReader in{bytes, size, 0};
   WavHeader h{};
-  const char* failure = _read_header(&in, &h);
-  if (failure) {
-    if (reason) *reason = failure;
+  if (const char* failure = _read_header(&in, &h)) {
+    refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
     return nullptr;
   }
   const uint32_t data_size = h.data_size;
@@ -88,10 +87,10 @@ WavData* wav_parse(const uint8_t* bytes, size_t size, const char** reason) {
 WavData* wav_load(const char* path) {
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
-  const char* reason = nullptr;
-  WavData* wav = wav_parse(bytes, size, &reason);
+  Refusal why{};
+  WavData* wav = wav_parse(bytes, size, &why);
   mem_free(bytes);
-  if (!wav) LOG_ERROR("%s", reason);
+  if (!wav) LOG_ERROR("%s", why.text);
   return wav;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/support.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -21,20 +22,14 @@ using testing_support::run_in_child;
 using testing_support::ScratchDir;
 using testing_support::source_dir;
 
+using testing_support::get16;
+using testing_support::get32;
+
 namespace {
 
 const char* const kAssets[] = {"snake128.png", "beat.wav", "death.wav", "Feather Waltz.ogg"};
 
 std::string committed(const std::string& name) { return source_dir() + "/zarnel_assets/" + name; }
-
-uint32_t u32(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-uint16_t u16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
 
 TEST(Assets, GeneratorReproducesCommittedFilesByteForByte) {
   ScratchDir dir;
@@ -209,20 +204,20 @@ Wav load_canonical_wav(const std::string& name) {
   EXPECT_GE(b.size(), 44u);
   if (b.size() < 44) return wav;
   EXPECT_EQ(b.substr(0, 4), "RIFF");
-  EXPECT_EQ(u32(b, 4), b.size() - 8);
+  EXPECT_EQ(get32(b, 4), b.size() - 8);
   EXPECT_EQ(b.substr(8, 4), "WAVE");
   EXPECT_EQ(b.substr(12, 4), "fmt ");
-  EXPECT_EQ(u32(b, 16), 16u);
-  EXPECT_EQ(u16(b, 20), 1u);  // PCM
-  EXPECT_EQ(u16(b, 22), 1u);  // mono
-  EXPECT_EQ(u32(b, 24), 44100u);
-  EXPECT_EQ(u32(b, 28), 44100u * 2);
-  EXPECT_EQ(u16(b, 32), 2u);
-  EXPECT_EQ(u16(b, 34), 16u);
+  EXPECT_EQ(get32(b, 16), 16u);
+  EXPECT_EQ(get16(b, 20), 1u);  // PCM
+  EXPECT_EQ(get16(b, 22), 1u);  // mono
+  EXPECT_EQ(get32(b, 24), 44100u);
+  EXPECT_EQ(get32(b, 28), 44100u * 2);
+  EXPECT_EQ(get16(b, 32), 2u);
+  EXPECT_EQ(get16(b, 34), 16u);
   EXPECT_EQ(b.substr(36, 4), "data");
-  EXPECT_EQ(u32(b, 40), b.size() - 44);
+  EXPECT_EQ(get32(b, 40), b.size() - 44);
   for (size_t i = 44; i + 1 < b.size(); i += 2)
-    wav.samples.push_back(static_cast<int16_t>(u16(b, i)));
+    wav.samples.push_back(static_cast<int16_t>(get16(b, i)));
   return wav;
 }
 

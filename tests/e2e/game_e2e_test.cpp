@@ -39,13 +39,13 @@ void link_assets(const ScratchDir& dir) {
 
 // Mean absolute channel difference between a screen area and a sprite turned clockwise by
 // quarter_turns, over the sprite's fully opaque pixels.
-double sprite_score(const Image& frame, const ImageRGBA& sheet, int sx, int sy, int w, int h,
+double sprite_score(const Image& frame, const Image& sheet, int sx, int sy, int w, int h,
                     int dx, int dy, int quarter_turns) {
   double sum = 0;
   int n = 0;
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
-      const uint8_t* s = sheet.at(sx + i, sy + j);
+      const uint8_t* s = sheet.px(sx + i, sy + j);
       if (s[3] != 255) continue;
       int x = i, y = j;
       switch (quarter_turns & 3) {
@@ -64,8 +64,9 @@ double sprite_score(const Image& frame, const ImageRGBA& sheet, int sx, int sy, 
       }
       x += dx;
       y += dy;
-      if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return 1e9;
-      const uint8_t* p = frame.at(x, y);
+      if (x < 0 || y < 0 || x >= static_cast<int>(frame.width) || y >= static_cast<int>(frame.height))
+        return 1e9;
+      const uint8_t* p = frame.px(x, y);
       sum += std::abs(p[0] - s[0]) + std::abs(p[1] - s[1]) + std::abs(p[2] - s[2]);
       n += 3;
     }
@@ -73,7 +74,7 @@ double sprite_score(const Image& frame, const ImageRGBA& sheet, int sx, int sy, 
   return n ? sum / n : 1e9;
 }
 
-double cell_score(const Image& frame, const ImageRGBA& sheet, int sprite_x, int cx, int cy,
+double cell_score(const Image& frame, const Image& sheet, int sprite_x, int cx, int cy,
                   int quarter_turns) {
   return sprite_score(frame, sheet, sprite_x, 0, kCell, kCell, cx * kCell, cy * kCell,
                       quarter_turns);
@@ -86,7 +87,7 @@ struct Placement {
 
 // The cell and orientation where a sprite of the sheet's first row fits the frame best,
 // searched within `radius` cells (across the wrapped edges) of (cx, cy).
-Placement find_sprite(const Image& frame, const ImageRGBA& sheet, int sprite_x, int cx = 0,
+Placement find_sprite(const Image& frame, const Image& sheet, int sprite_x, int cx = 0,
                       int cy = 0, int radius = kCols) {
   Placement best;
   for (int dy = -radius; dy <= radius; ++dy)
@@ -105,13 +106,14 @@ constexpr int kHeadX = 0, kBodyX = 24, kTailX = 48;
 constexpr double kMatch = 14.0;  // mean channel error of a sprite drawn 1:1
 
 bool is_blank(const Image& frame) {
-  if (frame.rgb.empty()) return true;
-  for (uint8_t v : frame.rgb)
-    if (v > 8) return false;
+  for (uint32_t y = 0; y < frame.height; ++y)
+    for (uint32_t x = 0; x < frame.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (frame.px(static_cast<int>(x), static_cast<int>(y))[c] > 8) return false;
   return true;
 }
 
-double title_score(const Image& frame, const ImageRGBA& sheet, int* best_x) {
+double title_score(const Image& frame, const Image& sheet, int* best_x) {
   double best = 1e9;
   for (int x = 316; x <= 334; ++x) {
     double s = sprite_score(frame, sheet, 0, 54, 128, 42, x, 16, 0);
@@ -284,7 +286,8 @@ int exit_after_escape(GameRun& game, TimedChecks* timed, double down_t, double h
 TEST(GameEndToEnd, SessionFromStartToEscape) {
   ScratchDir dir;
   link_assets(dir);
-  ImageRGBA sheet = load_rgba(assets_source() + "/snake128.png", 128, 128);
+  const Image sheet = load_png(assets_source() + "/snake128.png");
+  ASSERT_EQ(sheet.width, 128u);
   GameRun game(dir.path());
   TimedChecks timed(game.pid());
   ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
@@ -297,14 +300,14 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     Image image = look(game);
     if (!is_blank(image)) {
       if (early.empty()) first_frame_t = now_seconds();
-      if (early.empty() || image.rgb != early.back().image.rgb)
+      if (early.empty() || image.rgba != early.back().image.rgba)
         early.push_back({now_seconds(), image});
       if (now_seconds() - first_frame_t > 0.3) break;
     }
   }
   ASSERT_FALSE(early.empty()) << "no frame was drawn";
-  ASSERT_EQ(early.front().image.width, 480);
-  ASSERT_EQ(early.front().image.height, 264);
+  ASSERT_EQ(early.front().image.width, 480u);
+  ASSERT_EQ(early.front().image.height, 264u);
   save_png(early.front().image, artifact("start.png"));
   // The background is the sheet's tile stretched over the window: the bottom rows, where the
   // snake is not yet, carry the tile's colours (the food may cover one cell of them).
@@ -313,11 +316,11 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     double tile[3] = {0, 0, 0}, band[3] = {0, 0, 0};
     for (int y = 25; y < 47; ++y)
       for (int x = 1; x < 23; ++x)
-        for (int c = 0; c < 3; ++c) tile[c] += sheet.at(x, y)[c] / (22.0 * 22.0);
-    for (int y = 7 * kCell; y < f.height; ++y)
-      for (int x = 0; x < f.width; ++x)
+        for (int c = 0; c < 3; ++c) tile[c] += sheet.px(x, y)[c] / (22.0 * 22.0);
+    for (int y = 7 * kCell; y < static_cast<int>(f.height); ++y)
+      for (int x = 0; x < static_cast<int>(f.width); ++x)
         for (int c = 0; c < 3; ++c)
-          band[c] += f.at(x, y)[c] / double(f.width * (f.height - 7 * kCell));
+          band[c] += f.px(x, y)[c] / double(f.width * (f.height - 7 * kCell));
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(band[c], tile[c], 12.0) << "background channel " << c;
   }
   // The clock starts with the window, so timed steps may come before the first picture that

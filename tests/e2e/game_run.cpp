@@ -130,27 +130,6 @@ double now_seconds() {
 
 void sleep_seconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-ImageRGBA load_rgba(const std::string& path, int width, int height) {
-  ImageRGBA image;
-  image.width = width;
-  image.height = height;
-  std::string data = run_capture("convert " + quoted(path) + " -depth 8 rgba:- 2>/dev/null");
-  if (data.size() != static_cast<size_t>(width) * height * 4)
-    throw std::runtime_error("cannot decode " + path);
-  image.rgba.assign(data.begin(), data.end());
-  return image;
-}
-
-void save_png(const Image& image, const std::string& path) {
-  std::string raw = path + ".rgb";
-  testing_support::write_file(raw, std::string(image.rgb.begin(), image.rgb.end()));
-  std::string cmd = "convert -size " + std::to_string(image.width) + "x" +
-                    std::to_string(image.height) + " -depth 8 rgb:" + quoted(raw) + " " +
-                    quoted(path);
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not write %s\n", path.c_str());
-  std::remove(raw.c_str());
-}
-
 std::vector<int16_t> load_pcm_mono(const std::string& path) {
   std::string data =
       run_capture("sox " + quoted(path) + " -t raw -e signed -b 16 -c 1 -r 44100 - 2>/dev/null");
@@ -239,16 +218,17 @@ Image GameRun::grab() {
   XImage* xi = XGetImage(display_, DefaultRootWindow(display_), x, y, attrs.width, attrs.height,
                          AllPlanes, ZPixmap);
   if (!xi) return image;
-  image.width = attrs.width;
-  image.height = attrs.height;
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  for (int j = 0; j < image.height; ++j) {
-    for (int i = 0; i < image.width; ++i) {
+  image.width = static_cast<uint32_t>(attrs.width);
+  image.height = static_cast<uint32_t>(attrs.height);
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+  for (int j = 0; j < attrs.height; ++j) {
+    for (int i = 0; i < attrs.width; ++i) {
       unsigned long p = XGetPixel(xi, i, j);
-      uint8_t* o = &image.rgb[(static_cast<size_t>(j) * image.width + i) * 3];
+      uint8_t* o = &image.rgba[(static_cast<size_t>(j) * image.width + static_cast<size_t>(i)) * 4];
       o[0] = static_cast<uint8_t>((p & xi->red_mask) >> 16);
       o[1] = static_cast<uint8_t>((p & xi->green_mask) >> 8);
       o[2] = static_cast<uint8_t>(p & xi->blue_mask);
+      o[3] = 0xFF;
     }
   }
   XDestroyImage(xi);

@@ -12,23 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/pixels.h"
+
 namespace e2e {
 
-// An RGB picture, row by row from the top.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-// An RGBA picture decoded from a file with ImageMagick.
-struct ImageRGBA {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-ImageRGBA load_rgba(const std::string& path, int width, int height);
-void save_png(const Image& image, const std::string& path);
+// Pictures are the tests' one RGBA image type, read and written with its helpers.
+using testing_support::Image;
+using testing_support::load_png;
+using testing_support::save_png;
 
 // Mono signed 16-bit samples at 44100 Hz, converted with sox.
 std::vector<int16_t> load_pcm_mono(const std::string& path);

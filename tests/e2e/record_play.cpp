@@ -40,9 +40,9 @@ Board read_board(const e2e::Image& image) {
   for (int cy = 0; cy < kRows; ++cy) {
     for (int cx = 0; cx < kCols; ++cx) {
       int green = 0, red = 0;
-      for (int y = cy * kCell; y < (cy + 1) * kCell && y < image.height; ++y) {
-        for (int x = cx * kCell; x < (cx + 1) * kCell && x < image.width; ++x) {
-          const uint8_t* p = image.at(x, y);
+      for (int y = cy * kCell; y < (cy + 1) * kCell && y < static_cast<int>(image.height); ++y) {
+        for (int x = cx * kCell; x < (cx + 1) * kCell && x < static_cast<int>(image.width); ++x) {
+          const uint8_t* p = image.px(x, y);
           if (p[1] > 90 && p[1] > p[0] + 20 && p[1] > p[2] + 40) ++green;
           if (p[0] > 140 && p[1] < 90 && p[2] < 90) ++red;
         }
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   const double end = next_frame + 9.0;
   while (e2e::now_seconds() < end && run.running()) {
     const e2e::Image image = run.grab();
-    if (image.width < kCols * kCell) break;
+    if (image.width < static_cast<uint32_t>(kCols * kCell)) break;
     const double now = e2e::now_seconds();
     if (now >= next_frame) {
       frames.push_back(image);
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < frames.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%03zu.png", i);
-    e2e::save_png(frames[i], out + name);
+    save_png(frames[i], out + name);
   }
   std::printf("record_play: %zu frames, %d turns, eaten %d times, longest snake %zu cells, "
               "exit status %d\n",

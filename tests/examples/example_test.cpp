@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <quarn/system_sdl.h>
-
 #include "support/al_capture.h"
 #include "support/pixels.h"
 #include "support/support.h"
@@ -34,22 +32,6 @@ constexpr size_t kChangedShare = 5000;
 std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// A PNG file decoded by the engine's own image decoder; an empty image if it cannot be read.
-Image load_png(const std::string& path) {
-  Image image;
-  const std::string bytes = read_file(path);
-  int width = 0, height = 0;
-  const char* reason = nullptr;
-  uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                               &width, &height, &reason);
-  if (!pixels) return image;
-  image.width = static_cast<uint32_t>(width);
-  image.height = static_cast<uint32_t>(height);
-  image.rgba.assign(pixels, pixels + 4 * static_cast<size_t>(width) * height);
-  tex_decode_free(pixels);
-  return image;
 }
 
 struct Difference {

@@ -10,6 +10,7 @@
 
 #include <quarn/font.h>
 #include <quarn/system_sdl.h>
+#include "support/bytes.h"
 #include "support/support.h"
 #include "support/window.h"
 
@@ -17,26 +18,8 @@ using namespace testing_support;
 
 namespace {
 
-std::string le16(int value) {
-  const uint16_t v = static_cast<uint16_t>(value);
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-
-// One glyph record: code, sheet x, y, width, height, x offset, y offset, advance.
-std::string record(int code, int x = 0, int y = 0, int w = 4, int h = 4, int xo = 0, int yo = 0,
-                   int adv = 5) {
-  std::string r;
-  for (int v : {code, x, y, w, h, xo, yo, adv}) r += le16(v);
-  return r;
-}
-
-std::string font_file(const std::string& sheet, const std::vector<std::string>& records,
-                      const std::string& magic = "FONT") {
-  std::string out = magic + le16(12) + le16(static_cast<int>(sheet.size())) + sheet;
-  out += le16(static_cast<int>(records.size()));
-  for (const std::string& r : records) out += r;
-  return out;
-}
+// A glyph record for `code` with the sizes of no interest here.
+BftGlyph record(int code) { return {code, 0, 0, 4, 4, 0, 0, 5}; }
 
 // Opens a window in a child, loads each path in turn and closes everything again.
 ChildResult load_in_child(const std::vector<std::string>& paths) {
@@ -58,17 +41,17 @@ FatalOutcome expect_load_fatal(const std::vector<std::string>& paths, const std:
       error);
 }
 
-// What the two reading cores say of the bytes: null when both accept them, else the reason.
-const char* core_reason(const std::string& file) {
+// What the two reading cores say of the bytes: empty when both accept them, else the reason.
+std::string core_reason(const std::string& file) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
   size_t offset = 0;
   float height = 0;
   char sheet[FONT_SHEET_NAME_SIZE];
   static Glyph glyphs[FONT_GLYPHS];
-  const char* reason = nullptr;
-  if (!font_read_header(bytes, file.size(), &offset, &height, sheet, &reason)) return reason;
-  if (!font_read_glyphs(bytes, file.size(), &offset, glyphs, &reason)) return reason;
-  return nullptr;
+  Refusal why{};
+  if (!font_read_header(bytes, file.size(), &offset, &height, sheet, &why)) return why.text;
+  if (!font_read_glyphs(bytes, file.size(), &offset, glyphs, &why)) return why.text;
+  return "";
 }
 
 }  // namespace
@@ -80,22 +63,22 @@ class FontFatal : public ::testing::Test {
 };
 
 TEST_F(FontFatal, BrokenFilesEndTheProcess) {
-  const std::string good = font_file("s.png", {record('A'), record(255)});
+  const std::string good = bft_file("s.png", {record('A'), record(255)});
   struct Case {
     const char* what;
     std::string bytes;
     std::string error;
   } cases[] = {
-      {"wrong magic", font_file("s.png", {record('A')}, "FONS"),
+      {"wrong magic", bft_file("s.png", {record('A')}, 12, "FONS"),
        "Trying to load invalid font file"},
-      {"sheet name of 64 bytes", font_file(std::string(59, '.') + "s.png", {record('A')}),
+      {"sheet name of 64 bytes", bft_file(std::string(59, '.') + "s.png", {record('A')}),
        "Trying to load invalid font file"},
       {"sheet name length 65535", "FONT" + le16(12) + le16(65535) + "s.png",
        "Trying to load invalid font file"},
-      {"glyph code 256", font_file("s.png", {record('A'), record(256)}),
+      {"glyph code 256", bft_file("s.png", {record('A'), record(256)}),
        "Trying to load invalid font file"},
-      {"glyph code -1", font_file("s.png", {record(-1)}), "Trying to load invalid font file"},
-      {"glyph code -32768", font_file("s.png", {record(-32768)}),
+      {"glyph code -1", bft_file("s.png", {record(-1)}), "Trying to load invalid font file"},
+      {"glyph code -32768", bft_file("s.png", {record(-32768)}),
        "Trying to load invalid font file"},
       {"empty file", "", "File reading error. Unexpected EOF?"},
       {"cut in the line height", good.substr(0, 5), "File reading error. Unexpected EOF?"},
@@ -104,9 +87,9 @@ TEST_F(FontFatal, BrokenFilesEndTheProcess) {
       {"cut in the last record", good.substr(0, good.size() - 1),
        "File reading error. Unexpected EOF?"},
       {"more records announced than present",
-       font_file("s.png", {record('A')}).replace(13, 2, le16(2)),
+       bft_file("s.png", {record('A')}).replace(13, 2, le16(2)),
        "File reading error. Unexpected EOF?"},
-      {"missing sheet", font_file("gone.png", {record('A')}), "Unable to open file gone.png"},
+      {"missing sheet", bft_file("gone.png", {record('A')}), "Unable to open file gone.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,11 +98,11 @@ TEST_F(FontFatal, BrokenFilesEndTheProcess) {
     EXPECT_NE(std::find(o.log.begin(), o.log.end(), "INFO: Loading font from file bad.bft"),
               o.log.end());
     // The cores find the same fault in the bytes, except the sheet, which only the loader opens.
-    const char* reason = core_reason(c.bytes);
+    const std::string reason = core_reason(c.bytes);
     if (c.what == std::string("missing sheet")) {
-      EXPECT_EQ(reason, nullptr);
+      EXPECT_EQ(reason, "");
     } else {
-      EXPECT_STREQ(reason, c.error.c_str());
+      EXPECT_EQ(reason, c.error);
     }
   }
 }
@@ -130,7 +113,7 @@ TEST_F(FontFatal, LimitsThemselvesAreAccepted) {
   for (int i = 0; i < 29; ++i) sheet += "./";
   sheet += "s.png";
   ASSERT_EQ(sheet.size(), 63u);
-  write_file("edge.bft", font_file(sheet, {record(0), record(255), record(' ')}));
+  write_file("edge.bft", bft_file(sheet, {record(0), record(255), record(' ')}));
   const ChildResult r = load_in_child({"edge.bft"});
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -140,7 +123,7 @@ TEST_F(FontFatal, LimitsThemselvesAreAccepted) {
 }
 
 TEST_F(FontFatal, FifthFontOverflowsThePool) {
-  write_file("f.bft", font_file("s.png", {record('A')}));
+  write_file("f.bft", bft_file("s.png", {record('A')}));
   EXPECT_EQ(load_in_child({"f.bft", "f.bft", "f.bft", "f.bft"}).status, 0) << "four fonts fit";
   expect_load_fatal({"f.bft", "f.bft", "f.bft", "f.bft", "f.bft"}, "Font pool overflow");
   // The overflow is found before the file is opened: a fifth missing file gives the same error.

@@ -8,6 +8,7 @@
 
 #include <quarn/system_sdl.h>
 #include "support/al_capture.h"
+#include "support/bytes.h"
 #include "support/pixels.h"
 #include "support/window.h"
 
@@ -15,35 +16,16 @@ namespace {
 
 using testing_support::write_file;
 
-void _put_u32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void _put_u16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
 // A canonical 16-bit mono WAV holding a sine tone.
 std::string _tone_wav(float hz, float seconds) {
   const uint32_t rate = 22050;
   uint32_t frames = static_cast<uint32_t>(seconds * rate);
-  std::string out = "RIFF";
-  _put_u32(out, 36 + frames * 2);
-  out += "WAVEfmt ";
-  _put_u32(out, 16);
-  _put_u16(out, 1);
-  _put_u16(out, 1);
-  _put_u32(out, rate);
-  _put_u32(out, rate * 2);
-  _put_u16(out, 2);
-  _put_u16(out, 16);
-  out += "data";
-  _put_u32(out, frames * 2);
+  std::string samples;
   for (uint32_t i = 0; i < frames; ++i) {
     float s = 0.3f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / rate);
-    _put_u16(out, static_cast<uint16_t>(static_cast<int16_t>(s * 32767.0f)));
+    testing_support::put16(&samples, static_cast<uint16_t>(static_cast<int16_t>(s * 32767.0f)));
   }
-  return out;
+  return testing_support::wav_file({1, 1, rate, 16}, samples);  // PCM, mono, 16 bits
 }
 
 // Stand-ins for the game's assets, made once per test binary. The sounds last long enough to be

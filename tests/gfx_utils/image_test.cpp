@@ -192,7 +192,11 @@ TEST(GfxDownscale, ResultTooLargeForTheAllocatorIsNull) {
   // read or written, so a one-pixel stand-in is enough.
   Color stand_in = 0;
   MemStats before = memory_now();
-  EXPECT_EQ(gfx_downscale(&stand_in, 131072, 131072), nullptr);
+  Refusal why{};
+  EXPECT_EQ(gfx_downscale(&stand_in, 131072, 131072, &why), nullptr);
+  EXPECT_EQ(why.kind, REFUSAL_TOO_LARGE);
+  EXPECT_STREQ(why.text,
+               "half of an image of 131072 x 131072 pixels does not fit the tracked allocator");
   EXPECT_EQ(gfx_downscale(&stand_in, UINT32_MAX, UINT32_MAX), nullptr);
   MemStats after = memory_now();
   EXPECT_EQ(after.n_allocations, before.n_allocations);

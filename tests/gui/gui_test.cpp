@@ -20,6 +20,7 @@
 #include <quarn/font.h>
 #include <quarn/system_sdl.h>
 #include "support/draw_calls.h"
+#include "support/bytes.h"
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/window.h"
@@ -409,14 +410,7 @@ TEST_F(Gui, LabelsAreCentredAndSnappedToWholeUnits) {
   // A font 12 high whose two letters advance by 16 together, on an all-white sheet.
   ScratchDir scratch;
   ASSERT_EQ(std::system("convert -size 16x16 xc:white PNG32:w.png"), 0);
-  auto le16 = [](int v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-  };
-  std::string bft = "FONT" + le16(12) + le16(5) + "w.png" + le16(2);
-  for (int code : {'O', 'K'}) {
-    for (int v : {code, 0, 0, 7, 12, 0, 0, 8}) bft += le16(v);
-  }
-  write_file("two.bft", bft);
+  write_file("two.bft", bft_file("w.png", {{'O', 0, 0, 7, 12, 0, 0, 8}, {'K', 0, 0, 7, 12, 0, 0, 8}}));
   GuiDesc s = style_;
   s.font = font_load("two.bft");
   gui_init(&s);

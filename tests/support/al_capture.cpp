@@ -1,5 +1,7 @@
 #include "support/al_capture.h"
 
+#include "support/bytes.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -58,19 +60,6 @@ void _configure(bool to_wave_file) {
   setenv("ALSOFT_LOGLEVEL", "0", 1);
 }
 
-uint32_t _u32(const std::string& b, size_t at) {
-  if (at + 4 > b.size()) throw std::runtime_error("short WAV file");
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-uint16_t _u16(const std::string& b, size_t at) {
-  if (at + 2 > b.size()) throw std::runtime_error("short WAV file");
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-
 }  // namespace
 
 std::string al_capture_start() {
@@ -100,14 +89,14 @@ AudioClip read_wav_clip(const std::string& path) {
   size_t at = 12;
   while (at + 8 <= b.size()) {
     const std::string id = b.substr(at, 4);
-    const uint32_t size = _u32(b, at + 4);
+    const uint32_t size = get32(b, at + 4);
     const size_t body = at + 8;
     if (id == "fmt ") {
-      tag = _u16(b, body);
-      clip.channels = _u16(b, body + 2);
-      clip.rate = _u32(b, body + 4);
-      clip.bits = _u16(b, body + 14);
-      if (tag == 0xFFFE) tag = _u16(b, body + 24);  // extensible: the sub-format's first word
+      tag = get16(b, body);
+      clip.channels = get16(b, body + 2);
+      clip.rate = get32(b, body + 4);
+      clip.bits = get16(b, body + 14);
+      if (tag == 0xFFFE) tag = get16(b, body + 24);  // extensible: the sub-format's first word
     } else if (id == "data") {
       size_t end = body + size;
       if (size == 0 || end > b.size()) end = b.size();
@@ -119,18 +108,18 @@ AudioClip read_wav_clip(const std::string& path) {
         const size_t p = body + i * width;
         float v = 0;
         if (tag == 3 && clip.bits == 32) {
-          const uint32_t bits = _u32(b, p);
+          const uint32_t bits = get32(b, p);
           std::memcpy(&v, &bits, 4);
         } else if (clip.bits == 8) {
           v = (static_cast<uint8_t>(b[p]) - 128) / 128.0f;
         } else if (clip.bits == 16) {
-          v = static_cast<int16_t>(_u16(b, p)) / 32768.0f;
+          v = static_cast<int16_t>(get16(b, p)) / 32768.0f;
         } else if (clip.bits == 24) {
-          int32_t s = static_cast<int32_t>(_u16(b, p) | static_cast<uint8_t>(b[p + 2]) << 16);
+          int32_t s = static_cast<int32_t>(get16(b, p) | static_cast<uint8_t>(b[p + 2]) << 16);
           if (s & 0x800000) s -= 0x1000000;
           v = s / 8388608.0f;
         } else if (clip.bits == 32) {
-          v = static_cast<float>(static_cast<int32_t>(_u32(b, p)) / 2147483648.0);
+          v = static_cast<float>(static_cast<int32_t>(get32(b, p)) / 2147483648.0);
         } else {
           throw std::runtime_error("unsupported sample size");
         }

@@ -34,6 +34,37 @@ Image read_frame() {
   return image;
 }
 
+namespace {
+
+std::string _command_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+Image load_png(const std::string& path) {
+  // ImageMagick, not the engine's own decoder, so that a picture compared with what the engine
+  // drew does not share the engine's faults.
+  Image image;
+  const std::string quoted = "'" + path + "'";
+  unsigned width = 0, height = 0;
+  const std::string size = _command_output("identify -format '%w %h' " + quoted + " 2>/dev/null");
+  if (std::sscanf(size.c_str(), "%u %u", &width, &height) != 2) return image;
+  const std::string data = _command_output("convert " + quoted + " -depth 8 rgba:- 2>/dev/null");
+  if (data.size() != static_cast<size_t>(width) * height * 4) return image;
+  image.width = width;
+  image.height = height;
+  image.rgba.assign(data.begin(), data.end());
+  return image;
+}
+
 bool save_png(const Image& image, const std::string& path) {
   if (image.width == 0 || image.height == 0) return false;
   return stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height),

@@ -23,6 +23,10 @@ struct Image {
   uint32_t at(uint32_t x, uint32_t y) const;
   // Same colour ignoring alpha (the framebuffer's alpha rarely matters on screen).
   uint32_t rgb(uint32_t x, uint32_t y) const { return at(x, y) & 0x00FFFFFFu; }
+  // The pixel's four bytes: red, green, blue, alpha.
+  const uint8_t* px(int x, int y) const {
+    return &rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4];
+  }
 };
 
 // One expected colour (alpha ignored) at a window pixel.
@@ -35,6 +39,8 @@ void expect_pixels(const Image& img, std::initializer_list<PixelProbe> probes);
 // The frame the latest video_present showed, through the engine's video_read_frame.
 Image read_frame();
 
+// An image file decoded with ImageMagick into RGBA; empty if it cannot be read.
+Image load_png(const std::string& path);
 // Writes an image as PNG (RGBA). False on failure.
 bool save_png(const Image& image, const std::string& path);
 // Grabs the whole screen of $DISPLAY (XGetImage of the root window) into a PNG.

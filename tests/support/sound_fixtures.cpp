@@ -36,23 +36,6 @@ size_t count_lines(const std::string& path, const std::string& line) {
   return n;
 }
 
-void put16(std::string* out, uint32_t v) {
-  for (int i = 0; i < 2; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void put32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-uint32_t ogg_crc(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char byte : page) {
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
-
 testing_support::ChildResult play_stream_in_child(const std::string& path) {
   return testing_support::run_in_child([&path] {
     log_init("music.log", LOG_LEVEL_INFO);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/support.h"
 
 // Runs a shell command; fails the current test (and returns false) if it does not succeed.
@@ -21,11 +22,6 @@ std::vector<std::string> log_tail(const std::string& path, size_t count);
 // True if some line of the log equals `line`; count_lines gives how many do.
 size_t count_lines(const std::string& path, const std::string& line);
 
-// Appends `v` to `out` as 2 or 4 little-endian bytes.
-void put16(std::string* out, uint32_t v);
-void put32(std::string* out, uint32_t v);
-// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, initial value 0.
-uint32_t ogg_crc(const std::string& page);
 
 // In a child process with its own log ("music.log"): the sound device opened, `path` loaded as
 // a stream, played for one update, freed and everything closed again.

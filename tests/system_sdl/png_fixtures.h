@@ -20,10 +20,6 @@ void make_png(const std::string& path, uint32_t width, uint32_t height,
 // A solid width x height image of one colour.
 void make_solid_png(const std::string& path, uint32_t width, uint32_t height, Rgba color);
 
-// A grey PNG of width x height black pixels, deflated as tightly as zlib can: a few hundred
-// bytes per megapixel, so a small file can stand for a huge image.
-std::string grey_png(uint32_t width, uint32_t height);
-
 // The IHDR bit depth and colour type of a PNG file (to check a fixture is of the kind meant).
 struct PngKind {
   int bit_depth = -1;

@@ -51,33 +51,17 @@ OggParts split_ogg(const std::string& file) {
   return parts;
 }
 
-std::string ogg_page(uint8_t flags, uint32_t sequence, const std::string& lacing,
-                     const std::string& data) {
-  std::string page = "OggS";
-  page.push_back(0);
-  page.push_back(static_cast<char>(flags));
-  page.append(8, '\0');  // granule position
-  put32(&page, 0x5A524E4Cu);
-  put32(&page, sequence);
-  put32(&page, 0);  // checksum, filled in below
-  page.push_back(static_cast<char>(lacing.size()));
-  page += lacing + data;
-  const uint32_t crc = ogg_crc(page);
-  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<char>(crc >> (8 * i));
-  return page;
-}
-
 // The identification packet on a page of its own, then the comment and setup packets laced into
 // as many pages as they need (at most 255 segments a page), then the audio pages.
 std::string join_ogg(const OggParts& parts) {
-  std::string out = ogg_page(2, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
+  std::string out = ogg_page(OGG_FIRST_PAGE, 0, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
                              parts.headers[0]);
   std::string lacing;
   std::string data;
   uint32_t sequence = 1;
   bool continued = false;
   auto flush = [&](bool next_continues) {
-    out += ogg_page(continued ? 1 : 0, sequence++, lacing, data);
+    out += ogg_page(continued ? OGG_CONTINUED : 0, 0, sequence++, lacing, data);
     lacing.clear();
     data.clear();
     continued = next_continues;
@@ -166,11 +150,11 @@ struct OpenResult {
 // Opens the bytes with the memory core and closes them again.
 OpenResult open_memory(const std::string& bytes) {
   int channels = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &reason);
+                                              bytes.size(), &channels, &why);
   if (decoder) stb_vorbis_close(decoder);
-  return {decoder != nullptr, decoder ? "" : (reason ? reason : "")};
+  return {decoder != nullptr, decoder ? "" : why.text};
 }
 
 class CraftedOgg : public ::testing::Test {

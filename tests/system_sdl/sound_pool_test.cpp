@@ -71,9 +71,7 @@ TEST_F(SoundPool, SamplesAreUploadedInTheirOwnFormat) {
     EXPECT_EQ(bits, c.bits);
     EXPECT_EQ(channels, c.channels);
     EXPECT_EQ(rate, c.rate);
-    const uint32_t data_size = static_cast<uint8_t>(file[40]) |
-                               static_cast<uint8_t>(file[41]) << 8 |
-                               static_cast<uint8_t>(file[42]) << 16;
+    const uint32_t data_size = get32(file, 40);
     EXPECT_EQ(static_cast<uint32_t>(size), data_size);
     sound_free(h);
     EXPECT_FALSE(alIsBuffer(buffer));
@@ -225,17 +223,17 @@ TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
     const std::string bytes = read_file(c.file);
     for (bool from_memory : {false, true}) {
       int channels = -1;
-      const char* reason = nullptr;
+      Refusal why{};
       stb_vorbis* decoder =
           from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &reason)
-                      : sound_ogg_open_file(c.file, &channels, &reason);
+                                              bytes.size(), &channels, &why)
+                      : sound_ogg_open_file(c.file, &channels, &why);
       EXPECT_EQ(decoder != nullptr, c.opens);
       EXPECT_EQ(channels, c.channels);
       if (decoder) {
         stb_vorbis_close(decoder);
       } else {
-        EXPECT_NE(reason, nullptr);
+        EXPECT_NE(why.kind, REFUSAL_NONE);
       }
     }
   }

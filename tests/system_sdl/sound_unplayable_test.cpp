@@ -20,34 +20,17 @@ extern "C" void stb_vorbis_close(stb_vorbis* f);
 namespace {
 
 // A canonical 44-byte-header PCM WAV with `data_size` bytes of quiet samples.
-std::string wav_file(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_size) {
-  std::string w = "RIFF";
-  put32(&w, 36 + data_size);
-  w += "WAVEfmt ";
-  put32(&w, 16);
-  put16(&w, 1);
-  put16(&w, channels);
-  put32(&w, rate);
-  put32(&w, rate * channels * (bits / 8));
-  put16(&w, channels * (bits / 8));
-  put16(&w, bits);
-  w += "data";
-  put32(&w, data_size);
-  w += std::string(data_size, '\0');
-  return w;
+std::string quiet_wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_size) {
+  return wav_file({1, channels, rate, bits}, std::string(data_size, '\0'));
 }
 
 // The Ogg Vorbis file with its sample rate replaced (the identification header is the first
 // packet of the first page; the page checksum is made again).
 std::string with_ogg_rate(std::string ogg, uint32_t rate) {
   const size_t segments = static_cast<unsigned char>(ogg[26]);
-  size_t page_size = 27 + segments;
-  for (size_t i = 0; i < segments; ++i) page_size += static_cast<unsigned char>(ogg[27 + i]);
   const size_t packet = 27 + segments;  // 0x01 "vorbis", version (4), channels (1), rate (4)
   for (int i = 0; i < 4; ++i) ogg[packet + 12 + i] = static_cast<char>(rate >> (8 * i));
-  for (int i = 0; i < 4; ++i) ogg[22 + i] = 0;
-  const uint32_t crc = ogg_crc(ogg.substr(0, page_size));
-  for (int i = 0; i < 4; ++i) ogg[22 + i] = static_cast<char>(crc >> (8 * i));
+  ogg_fix_crc(&ogg, 0);
   return ogg;
 }
 
@@ -59,19 +42,19 @@ TEST(SoundUnplayable, BadBeatIsBlamedRightAfterItsOwnLoadingLine) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"16-bit data of odd length", wav_file(1, 44100, 16, 1001),
+      {"16-bit data of odd length", quiet_wav(1, 44100, 16, 1001),
        "Sound data of 1001 bytes in beat.wav is not a whole number of 2-byte frames"},
-      {"rate 0", wav_file(1, 0, 16, 1000), "Unsupported sample rate 0 in sound file beat.wav"},
-      {"rate 0xFFFFFFFF", wav_file(2, 0xFFFFFFFFu, 8, 1000),
+      {"rate 0", quiet_wav(1, 0, 16, 1000), "Unsupported sample rate 0 in sound file beat.wav"},
+      {"rate 0xFFFFFFFF", quiet_wav(2, 0xFFFFFFFFu, 8, 1000),
        "Unsupported sample rate 4294967295 in sound file beat.wav"},
-      {"rate 2^31", wav_file(1, 0x80000000u, 8, 1000),
+      {"rate 2^31", quiet_wav(1, 0x80000000u, 8, 1000),
        "Unsupported sample rate 2147483648 in sound file beat.wav"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     write_file("beat.wav", c.beat);
-    write_file("death.wav", wav_file(1, 22050, 16, 2000));
+    write_file("death.wav", quiet_wav(1, 22050, 16, 2000));
     const FatalOutcome o = expect_fatal(
         [] {
           sound_init();
@@ -88,8 +71,8 @@ TEST(SoundUnplayable, BadBeatIsBlamedRightAfterItsOwnLoadingLine) {
 TEST(SoundUnplayable, EdgeRatesLoad) {
   al_null_output();
   ScratchDir dir;
-  write_file("slow.wav", wav_file(1, 1, 16, 4));
-  write_file("fast.wav", wav_file(2, 0x7FFFFFFFu, 16, 8));
+  write_file("slow.wav", quiet_wav(1, 1, 16, 4));
+  write_file("fast.wav", quiet_wav(2, 0x7FFFFFFFu, 16, 8));
   const ChildResult r = run_in_child([] {
     log_init("edge.log", LOG_LEVEL_INFO);
     sound_init();
@@ -124,10 +107,10 @@ TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
     // The memory core gives the same verdict.
     const std::string bytes = read_file("music.ogg");
     int channels = 0;
-    const char* reason = nullptr;
+    Refusal why{};
     stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                bytes.size(), &channels, &reason);
-    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << (reason ? reason : "");
+                                                bytes.size(), &channels, &why);
+    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << why.text;
     if (decoder) stb_vorbis_close(decoder);
     if (c.error.empty()) {
       const ChildResult r = play_stream_in_child("music.ogg");

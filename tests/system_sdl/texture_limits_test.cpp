@@ -12,10 +12,10 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 #include "png_fixtures.h"
+#include "support/bytes.h"
 #include "support/support.h"
 
 using namespace testing_support;
-using platform_test::grey_png;
 
 namespace {
 
@@ -52,22 +52,22 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
     const double cpu_before = cpu_seconds();
     const double rss_before = peak_rss_mb();
     int width = 0, height = 0;
-    const char* reason = nullptr;
+    Refusal why{};
     uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &width,
-                                 &height, &reason);
+                                 &height, &why);
     const double cpu = cpu_seconds() - cpu_before;
     const double rss_growth = peak_rss_mb() - rss_before;
     if (c.refused) {
       EXPECT_EQ(pixels, nullptr);
-      ASSERT_NE(reason, nullptr);
-      EXPECT_NE(std::string(reason).find("image of " + what + " pixels is too large"),
+      ASSERT_NE(why.kind, REFUSAL_NONE);
+      EXPECT_NE(std::string(why.text).find("image of " + what + " pixels is too large"),
                 std::string::npos)
-          << reason;
+          << why.text;
       // Nothing was decoded: no time spent and no memory taken (CPU time, not wall time).
       EXPECT_LT(cpu, 0.1);
       EXPECT_LT(rss_growth, 16.0);
     } else {
-      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_EQ(width, static_cast<int>(c.width));
       EXPECT_EQ(height, static_cast<int>(c.height));
       tex_decode_free(pixels);
@@ -94,14 +94,14 @@ TEST(TextureLimits, SixteenBitPnmIsRefused) {
     ASSERT_EQ(std::system(c.command), 0);
     const std::string bytes = read_file(c.file);
     int width = 0, height = 0;
-    const char* reason = nullptr;
+    Refusal why{};
     uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                 &width, &height, &reason);
+                                 &width, &height, &why);
     if (c.refused) {
       EXPECT_EQ(pixels, nullptr);
-      EXPECT_STREQ(reason, "16-bit PNM images are not supported");
+      EXPECT_STREQ(why.text, "16-bit PNM images are not supported");
     } else {
-      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_EQ(width, 4);
       EXPECT_EQ(pixels[0], 255);  // red
       EXPECT_EQ(pixels[3], 255);  // opaque
@@ -118,11 +118,11 @@ TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
       "\x02\x02\x00\x10",
       51);
   int width = 0, height = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(hdr.data()), hdr.size(), &width,
-                               &height, &reason);
+                               &height, &why);
   EXPECT_EQ(pixels, nullptr);
-  EXPECT_STREQ(reason, "HDR images are not supported");
+  EXPECT_STREQ(why.text, "HDR images are not supported");
   tex_decode_free(pixels);
 }
 
@@ -201,14 +201,14 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
   for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     int width = 0, height = 0;
-    const char* reason = nullptr;
+    Refusal why{};
     uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
-                                 &width, &height, &reason);
+                                 &width, &height, &why);
     if (c.reason) {
       EXPECT_EQ(pixels, nullptr);
-      EXPECT_STREQ(reason, c.reason);
+      EXPECT_STREQ(why.text, c.reason);
     } else {
-      ASSERT_NE(pixels, nullptr) << (reason ? reason : "");
+      ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_GE(width, 8);
       EXPECT_EQ(pixels[3], 255);  // opaque
     }

@@ -239,13 +239,13 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
       // The decoder's own reason ends the line; the core gives it without ending anything.
       const std::string bytes = testing_support::read_file(c.path);
       int w = -1, h = -1;
-      const char* reason = nullptr;
+      Refusal why{};
       EXPECT_EQ(
-          tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason),
+          tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &why),
           nullptr);
-      ASSERT_NE(reason, nullptr);
-      EXPECT_GT(std::strlen(reason), 0u);
-      error += reason;
+      ASSERT_NE(why.kind, REFUSAL_NONE);
+      EXPECT_GT(std::strlen(why.text), 0u);
+      error += why.text;
     }
     expect_fatal(
         [&] {
@@ -262,10 +262,10 @@ TEST(TextureDecode, DecodesAnySizeWithoutAWindow) {
   make_solid_png("odd.png", 3, 5, 0xFF336699);
   const std::string bytes = testing_support::read_file("odd.png");
   int w = 0, h = 0;
-  const char* reason = nullptr;
+  Refusal why{};
   uint8_t* pixels =
-      tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &reason);
-  ASSERT_NE(pixels, nullptr) << reason;
+      tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h, &why);
+  ASSERT_NE(pixels, nullptr) << why.text;
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 5);
   const uint8_t expected[4] = {0x99, 0x66, 0x33, 0xFF};  // 0xAABBGGRR

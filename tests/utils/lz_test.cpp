@@ -191,29 +191,38 @@ TEST(Lz, StructuredInputsActuallyCompress) {
 }
 
 TEST(Lz, MalformedStreamsAreRejectedWithoutLeaks) {
+  // Each refusal says which of the three things went wrong: no room for the length, a length the
+  // stream cannot describe, or items that end early or copy from outside the output.
+  constexpr const char* kShort = "shorter than its length field";
+  constexpr const char* kClaim = "more than it can describe";
+  constexpr const char* kItems = "ends early or copies from before the start";
   struct Case {
     const char* name;
     Bytes stream;
+    const char* reason;
   } cases[] = {
-      {"shorter than the header", {0x01, 0x00, 0x00}},
-      {"header only, data promised", {0x01, 0x00, 0x00, 0x00}},
-      {"length the stream cannot describe", {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 'a', 'b'}},
-      {"one byte over the bound", {103, 0, 0, 0, 0x02, 'a', 0x00, 0xF8, 0x00, 0x00}},
-      {"missing literal", {0x02, 0, 0, 0, 0x00, 'a'}},
-      {"missing flag byte", {0x09, 0, 0, 0, 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
-      {"half a match code", {0x0A, 0, 0, 0, 0x02, 'a', 0x00}},
-      {"match before any output", {0x05, 0, 0, 0, 0x01, 0x00, 0x00}},
-      {"match from the current position", {0x05, 0, 0, 0, 0x02, 'a', 0x01, 0x00}},
-      {"match from ahead", {0x05, 0, 0, 0, 0x02, 'a', 0x07, 0x00}},
-      {"match running past n", {0x05, 0, 0, 0, 0x02, 'a', 0x00, 0x10}},
+      {"shorter than the header", {0x01, 0x00, 0x00}, kShort},
+      {"header only, data promised", {0x01, 0x00, 0x00, 0x00}, kClaim},
+      {"length the stream cannot describe", {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 'a', 'b'}, kClaim},
+      {"one byte over the bound", {103, 0, 0, 0, 0x02, 'a', 0x00, 0xF8, 0x00, 0x00}, kClaim},
+      {"missing literal", {0x02, 0, 0, 0, 0x00, 'a'}, kItems},
+      {"missing flag byte", {0x09, 0, 0, 0, 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, kItems},
+      {"half a match code", {0x0A, 0, 0, 0, 0x02, 'a', 0x00}, kItems},
+      {"match before any output", {0x05, 0, 0, 0, 0x01, 0x00, 0x00}, kItems},
+      {"match from the current position", {0x05, 0, 0, 0, 0x02, 'a', 0x01, 0x00}, kItems},
+      {"match from ahead", {0x05, 0, 0, 0, 0x02, 'a', 0x07, 0x00}, kItems},
+      {"match running past n", {0x05, 0, 0, 0, 0x02, 'a', 0x00, 0x10}, kItems},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemStats before = stats();
     uint32_t size = 12345;
-    EXPECT_EQ(lz_decompress(c.stream.data(), static_cast<uint32_t>(c.stream.size()), &size),
+    Refusal why{};
+    EXPECT_EQ(lz_decompress(c.stream.data(), static_cast<uint32_t>(c.stream.size()), &size, &why),
               nullptr);
     EXPECT_EQ(size, 0u);
+    EXPECT_EQ(why.kind, REFUSAL_MALFORMED);
+    EXPECT_NE(std::string(why.text).find(c.reason), std::string::npos) << why.text;
     MemStats after = stats();
     EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);
     EXPECT_EQ(after.n_allocations - after.n_deallocations,

@@ -14,16 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-uint32_t le32(const std::string& bytes, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return v;
-}
-
-void put_le32(std::string* bytes, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(v >> (8 * i));
-}
-
 class WavReader : public ::testing::Test {
  protected:
   ScratchDir dir_;
@@ -46,7 +36,7 @@ TEST_F(WavReader, ReadsFieldsAndDataOfSoxFiles) {
     ASSERT_TRUE(make_sound("a.wav", c.format, c.effects));
     const std::string file = read_file("a.wav");
     ASSERT_EQ(file.compare(36, 4, "data"), 0) << "sox wrote a non-canonical header";
-    const uint32_t data_size = le32(file, 40);
+    const uint32_t data_size = get32(file, 40);
 
     WavData* wav = wav_load("a.wav");
     EXPECT_EQ(wav->sample_rate, c.rate);
@@ -70,7 +60,7 @@ TEST_F(WavReader, FormatTagIsNotExamined) {
   write_file("tagged.wav", file);
   WavData* wav = wav_load("tagged.wav");
   EXPECT_EQ(wav->bits_per_sample, 16u);
-  EXPECT_EQ(wav->size, le32(file, 40));
+  EXPECT_EQ(wav->size, get32(file, 40));
   wav_free(wav);
 }
 
@@ -112,12 +102,12 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
   const std::string info("LIST\x16\0\0\0INFOISFT\x0a\0\0\0zarnel-t\0\0", 30);
   std::string list = good;
   list.insert(36, info);
-  put_le32(&list, 4, le32(list, 4) + static_cast<uint32_t>(info.size()));
+  set32(&list, 4, get32(list, 4) + static_cast<uint32_t>(info.size()));
   write_file("list.wav", list);
   write_file("short_data.wav", good.substr(0, good.size() - 1));
   write_file("short_header.wav", good.substr(0, 30));
   std::string huge = good;
-  put_le32(&huge, 40, 0x7FFFFFF0);
+  set32(&huge, 40, 0x7FFFFFF0);
   write_file("huge.wav", huge);
 
   struct Case {
@@ -143,10 +133,10 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
     // The core gives the same answer for the bytes, without ending anything.
     if (!file_exists(c.file)) continue;
     const std::string bytes = read_file(c.file);
-    const char* reason = nullptr;
-    EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reason),
+    Refusal why{};
+    EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &why),
               nullptr);
-    EXPECT_STREQ(reason, c.error);
+    EXPECT_STREQ(why.text, c.error);
   }
 }
 
@@ -155,15 +145,15 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
 TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
   ASSERT_TRUE(make_sound("good.wav", "-r 22050 -b 16 -c 1", "synth 0.1 sine 440"));
   std::string huge = read_file("good.wav");
-  put_le32(&huge, 40, 0x7FFFFFF0);
+  set32(&huge, 40, 0x7FFFFFF0);
   write_file("huge.wav", huge);
 
   MemStats before, after;
   mem_stats(&before);
-  const char* reason = nullptr;
-  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &reason),
+  Refusal why{};
+  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &why),
             nullptr);
-  EXPECT_STREQ(reason, "File reading error. Unexpected EOF?");
+  EXPECT_STREQ(why.text, "File reading error. Unexpected EOF?");
   mem_stats(&after);
   EXPECT_LT(after.peak_bytes_allocated, 1u << 20);
   EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);

@@ -11,6 +11,7 @@
 #include <quarn/system_sdl.h>
 #include <zel/zel.h>
 #include "support/al_capture.h"
+#include "support/bytes.h"
 #include "support/pixels.h"
 #include "support/support.h"
 #include "support/window.h"
@@ -264,18 +265,9 @@ TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {
     // 0.5 s of a 16-bit mono square wave at 8000 Hz.
     std::string data;
     for (int i = 0; i < 4000; ++i) {
-      int16_t v = (i / 20) % 2 ? 8000 : -8000;
-      data.push_back(static_cast<char>(v & 0xFF));
-      data.push_back(static_cast<char>((v >> 8) & 0xFF));
+      testing_support::put16(&data, static_cast<uint16_t>((i / 20) % 2 ? 8000 : -8000));
     }
-    auto u32 = [](uint32_t v) {
-      return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    std::string fmt = u32(16) + std::string("\x01\x00\x01\x00", 4) + u32(8000) + u32(16000) +
-                      std::string("\x02\x00\x10\x00", 4);
-    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + fmt + "data" +
-           u32(static_cast<uint32_t>(data.size())) + data;
+    return testing_support::wav_file({1, 1, 8000, 16}, data);
   }());
   ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/bytes.h"
 #include "support/support.h"
 
 namespace facade_fixtures {
@@ -18,11 +19,6 @@ constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kCyan = 0xFFFF00;
 
-inline void put16(std::string& out, int v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-
 // "glyphs.png" (64 x 16: columns 0-19 red, 20-39 green, the rest black) and a font file whose
 // line is 12 high and whose only glyphs are 'A' (the red block) and 'B' (the green block),
 // each 20 x 12 with an advance of 20. The sheet's path is stored relative to the working
@@ -32,15 +28,8 @@ inline void write_ab_font(const std::string& path) {
       "convert -size 64x16 xc:black -fill '#FF0000' -draw 'rectangle 0,0 19,15' "
       "-fill '#00FF00' -draw 'rectangle 20,0 39,15' PNG32:glyphs.png";
   if (std::system(sheet_cmd.c_str()) != 0) std::abort();
-  std::string f = "FONT";
-  put16(f, 12);
-  const std::string sheet = "glyphs.png";
-  put16(f, static_cast<int>(sheet.size()));
-  f += sheet;
-  put16(f, 2);
-  const int glyphs[2][8] = {{'A', 0, 0, 20, 12, 0, 0, 20}, {'B', 20, 0, 20, 12, 0, 0, 20}};
-  for (const auto& g : glyphs)
-    for (int v : g) put16(f, v);
+  const std::string f = testing_support::bft_file(
+      "glyphs.png", {{'A', 0, 0, 20, 12, 0, 0, 20}, {'B', 20, 0, 20, 12, 0, 0, 20}});
   testing_support::write_file(path, f);
 }
 

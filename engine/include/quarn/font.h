@@ -62,16 +62,16 @@ void font_free(FontHandle font);
 
 // ---- Reading the file format ------------------------------------------------------------------
 // The two halves of a ".bft" in memory, read from `*offset` on, which moves past what was read.
-// They touch no pool and never end the process: on a fault they return false and set `reason`
-// (may be null) to "Trying to load invalid font file" or "File reading error. Unexpected EOF?".
+// They touch no pool and never end the process: on a fault they return false and fill `why`
+// (may be null) with to "Trying to load invalid font file" or "File reading error. Unexpected EOF?".
 
 // Magic, line height and the sheet's path (terminated; refused if it would not fit).
 bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,
-                      char sheet_name[FONT_SHEET_NAME_SIZE], const char** reason);
+                      char sheet_name[FONT_SHEET_NAME_SIZE], Refusal* why);
 // The glyph table: every entry zero, then one entry per record; a later record for a code
 // replaces an earlier one, and a code outside 0-255 is refused.
 bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset,
-                      Glyph glyphs[FONT_GLYPHS], const char** reason);
+                      Glyph glyphs[FONT_GLYPHS], Refusal* why);
 
 // ---- Measuring and drawing --------------------------------------------------------------------
 

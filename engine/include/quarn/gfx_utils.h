@@ -10,8 +10,8 @@
 //
 // Ownership: images passed in belong to the caller; gfx_downscale hands out a new tracked image
 // that the caller releases with mem_free. Shape functions copy their arguments into the batcher.
-// Failure: nothing is reported here. An image too large for the tracked allocator makes
-// gfx_downscale return null and gfx_blur leave the image as it is; a full layer is fatal in the
+// Failure: an image too large for the tracked allocator makes gfx_downscale return null (saying
+// why in a Refusal) and gfx_blur leave the image as it is; a full layer is fatal in the
 // batcher. Image functions touch only the buffers given (and their own scratch), so they may
 // run on any thread; shape functions belong to the frame-loop thread.
 #pragma once
@@ -34,8 +34,9 @@ Color gfx_blend(Color dest, Color src);
 void gfx_blit(Color* dest, uint32_t dest_width, uint32_t dest_height, const Color* src,
               uint32_t src_width, uint32_t src_height, int32_t x, int32_t y);
 // A new (width / 2) x (height / 2) image, each pixel the average of a 2 x 2 block (odd last
-// rows and columns are dropped). Null if its size does not fit the tracked allocator.
-Color* gfx_downscale(const Color* img, uint32_t width, uint32_t height);
+// rows and columns are dropped). Null if its size does not fit the tracked allocator, with the
+// reason in `why` (may be null).
+Color* gfx_downscale(const Color* img, uint32_t width, uint32_t height, Refusal* why = nullptr);
 // Separable 7-tap Gaussian blur in place, integer arithmetic, edges repeated.
 void gfx_blur(Color* img, int32_t width, int32_t height);
 
@@ -50,8 +51,9 @@ struct Triangle {
 // turns clockwise on screen) and moves them by `translation`, in place.
 void gfx_transform(Vector2* points, uint32_t count, const Vector2* translation, float angle,
                    float scale);
-// A sprite centred on `center`: `source` in texture pixels (null: the whole texture) drawn at
-// its size times `scale`, turned by `rotation` radians about its centre.
+/// A sprite centred on `center`: `source` in texture pixels (null: the whole texture) drawn at
+/// its size times `scale`, turned by `rotation` radians about its centre. A handle that names
+/// no loaded texture logs "Invalid texture handle %u" once and draws nothing.
 void gfx_draw_textured_rect(TexHandle tex, uint32_t layer, const RectF* source,
                             const Vector2* center, float rotation, float scale, Color tint);
 // Outline of `segments` lines starting at angle 0 (right of the centre); 0 segments draw nothing.

@@ -108,10 +108,13 @@ struct VideoStats {
 // When set, video_present also outlines every rectangle in half-transparent grey.
 extern bool draw_gfx_debug;
 
-// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
-// right and bottom are both 0 takes the source's size with its top-left at (left, top).
+/// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
+/// right and bottom are both 0 takes the source's size with its top-left at (left, top). A
+/// handle that names no loaded texture (out of range, never loaded or freed) logs "Invalid
+/// texture handle %u" and queues nothing.
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
+/// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
@@ -173,20 +176,19 @@ constexpr uint32_t TEX_POOL_SIZE = 64;
 // Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
 // already loaded from the same path string.
 TexHandle tex_load(const char* path);
-// Drops one reference; the last one destroys the texture and frees the slot. Here and in
-// tex_size a handle out of range or of a free slot logs "Invalid texture handle %u" and does
-// nothing (the size reads 0 x 0).
+/// Drops one reference; the last one destroys the texture and frees the slot. Here, in
+/// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
+/// handle %u" and does nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 // Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom. Null
-// when it cannot be decoded, with a short reason (may be null). An image whose header gives
+// when it cannot be decoded, with the reason in `why` (may be null). An image whose header gives
 // more than 16384 pixels a side (or the GL's maximum texture size, once a window is open) or
 // more than 4096 x 4096 pixels in all is refused before decoding, with a reason that gives its
 // size. Never fatal; needs no window. tex_load's "Unable to decode image %s: %s" carries this
 // reason.
-uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height,
-                    const char** reason);
+uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 // Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
 
@@ -286,12 +288,13 @@ void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
 // The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
-// file at a rate OpenAL takes (1 to 2^31 - 1), or null with a short reason (may be null).
+// file at a rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
+// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
 // `channels` is the file's channel count when it could be opened (also when refused), else 0.
 // Close with stb_vorbis_close.
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, const char** reason);
+stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
 stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  const char** reason);
+                                  Refusal* why);
 // Values (16-bit samples, channels interleaved) in one stream buffer.
 constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
 // One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES

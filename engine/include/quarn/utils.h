@@ -200,6 +200,44 @@ float rand_float_range(float min, float max);
 // Integer in [min, max) by plain modulo; rand_int(min, min) returns min.
 int32_t rand_int(int32_t min, int32_t max);
 
+// ---- Refusals ---------------------------------------------------------------------------------
+// Every core that may refuse its input without ending the process (the image, WAV, Ogg and font
+// parsers, lz_decompress, gfx_downscale) says why through one record. The caller passes a
+// Refusal, or null when the null/false result is all it needs; on refusal the core fills it.
+// Loaders put `text` into their fatal line; `kind` and `value` let a caller act on the cause
+// without comparing texts.
+//
+//   Refusal why{};
+//   WavData* wav = wav_parse(bytes, size, &why);
+//   if (!wav) printf("refused (%s): %s\n", refusal_kind_name(why.kind), why.text);
+
+/// What a core found wrong with its input.
+enum RefusalKind : uint32_t {
+  REFUSAL_NONE = 0,     ///< nothing refused: the state of a fresh record
+  REFUSAL_MALFORMED,    ///< damaged, cut short, or not the format it is read as
+  REFUSAL_UNSUPPORTED,  ///< well formed, but an encoding or feature the engine does not handle
+  REFUSAL_TOO_LARGE,    ///< beyond one of the engine's size limits
+  REFUSAL_SAMPLE_RATE,  ///< a sound whose sample rate cannot be played; `value` is the rate
+  REFUSAL_CHANNELS,     ///< a sound with more channels than the engine plays; `value` is the count
+};
+
+/// Room for a refusal's text, its terminating zero included; longer texts are cut.
+constexpr size_t REFUSAL_TEXT_SIZE = 160;
+
+/// Why a core refused its input.
+struct Refusal {
+  RefusalKind kind;              ///< REFUSAL_NONE until a core refuses
+  uint32_t value;                ///< the number the kind speaks of (rate, channels), else 0
+  char text[REFUSAL_TEXT_SIZE];  ///< one line without a newline, e.g. "Bad data id"
+};
+
+/// Fills `why`, when not null, with `kind`, a value of 0 and the formatted text. Returns false, so
+/// a core can end with `return refusal_set(why, ...);`.
+bool refusal_set(Refusal* why, RefusalKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+/// A short lower-case name of the kind, such as "malformed" or "too large".
+const char* refusal_kind_name(RefusalKind kind);
+
 // ---- Compression and hashing ------------------------------------------------------------------
 // Stream: uint32 length n (little-endian), then groups of one flag byte (bit k set: item k is a
 // match) and up to 8 items: a literal byte, or a 16-bit code with offset (bits 0-10) into the
@@ -208,8 +246,10 @@ int32_t rand_int(int32_t min, int32_t max);
 // Compresses `size` bytes into a new tracked buffer; its length goes to *out_size.
 uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size);
 // Decompresses a stream of `size` bytes into a new tracked buffer of n bytes (*out_size = n).
-// Safe on any input: a malformed stream gives null with *out_size = 0 and leaks nothing.
-uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size);
+// Safe on any input: a malformed stream gives null with *out_size = 0, leaks nothing and says
+// why in `why` (may be null).
+uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size,
+                       Refusal* why = nullptr);
 // MurmurHash2, 32-bit, blocks read little-endian.
 uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed);
 

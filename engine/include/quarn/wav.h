@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <quarn/utils.h>
+
 struct WavData {
   uint32_t sample_rate;      // frames per second
   uint32_t bits_per_sample;  // 8 (unsigned samples) or 16 (signed), as stored; others allowed
@@ -24,9 +26,9 @@ struct WavData {
 };
 
 // Reads a whole WAV file held in memory. Null when it is short or not in the layout above;
-// `reason` (may be null) then names the fault: "Bad file type", "Bad wave id", "Not format
+// `why` (may be null) then names the fault: "Bad file type", "Bad wave id", "Not format
 // chunk", "Bad data id" or "File reading error. Unexpected EOF?". Never fatal.
-WavData* wav_parse(const uint8_t* bytes, size_t size, const char** reason);
+WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why);
 // Reads the whole file through wav_parse; every failure is fatal with the reason as its line.
 WavData* wav_load(const char* path);
 // Releases the sample data and the record.
