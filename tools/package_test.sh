@@ -232,3 +232,24 @@ message=$(sed -n 's/^fatal hook: //p' "$run/out.txt")
 [ "$(tail -n2 "$run/consumer.log")" = "$(printf 'ERROR: %s\nINFO: Log closed' "$message")" ] ||
   fail "consumer --fatal: the log does not end with the error line and \"Log closed\""
 echo "consumer --fatal: the hook saw \"$message\" once, exit status 1, the log ends with the error line and \"Log closed\""
+
+echo "== packages: every program of examples/ built against the installed engine"
+# examples/CMakeLists.txt is a project of its own when configured alone, and it refuses a program
+# in examples/ that it does not list; warnings count as errors here.
+cmake -S examples -B "$scratch/examples-build" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build "$scratch/examples-build" -j "$(nproc)" >/dev/null || fail "the examples do not build against the installed engine"
+names=$(cd examples && ls -- *.cpp | sed 's/\.cpp$//' | grep -vx example_run)
+# Each runs a few frames from a folder with what it reads; the GUI style is the installed one.
+run=$scratch/examples-run
+mkdir "$run"
+ln -s "$root/zarnel_assets" "$run/zarnel_assets"
+ln -s "$root/examples" "$run/examples"
+printf '[general]\ndrivers = null\n' >"$run/alsoft.conf"
+# shellcheck disable=SC2016,SC2086
+(cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 300 "$root/tests/support/with-xvfb.sh" \
+  bash -c 'for name in "$@"; do "$0/$name" --frames 10 >"$name.out" 2>&1 || { cat "$name.out"; exit 1; }; done' \
+  "$scratch/examples-build" $names) || fail "an example built against the installed engine did not run"
+for name in $names; do
+  [ "$(tail -n1 "$run/$name.log")" = "INFO: Log closed" ] || fail "example $name: log not closed"
+done
+echo "examples built against the installed engine, each ran 10 frames:" $names

@@ -7,7 +7,9 @@
 set -euo pipefail
 
 # What tools/web.sh needs to build the page (and serve it): `setup.sh web` installs only these.
-web_build=(cmake emscripten node-acorn python3)
+# stb is header-only: the engine decodes images with stb_image, the examples save with
+# stb_image_write.
+web_build=(cmake emscripten node-acorn python3 libstb-dev)
 
 packages=(
   # toolchain and test framework
