@@ -1,5 +1,6 @@
-// Checks the sound source of system_sdl runs on an Ogg Vorbis file before the decoder sees it.
-// Not part of the public interface: only engine/system_sdl/*.cpp uses it.
+// What the sound sources of system_sdl share: the rates OpenAL takes, and the checks an Ogg
+// Vorbis file passes before the decoder sees it. Not part of the public interface: only
+// engine/system_sdl/*.cpp (and the tests and fuzz harnesses) use it.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,9 @@
 #include <quarn/utils.h>
 
 namespace system_sdl_internal {
+
+// A sample rate OpenAL takes for a buffer: 1 to 2^31 - 1.
+bool _rate_playable(uint32_t rate);
 
 // Reads the three header packets of an Ogg Vorbis stream (identification, comment, setup) page by
 // page, the way the decoder will, and refuses what the decoder would trust and fail on: lengths

@@ -16,9 +16,6 @@
 
 using namespace testing_support;
 
-// stb_vorbis's own, for closing and reading what the cores opened.
-extern "C" void stb_vorbis_close(stb_vorbis* f);
-
 namespace {
 
 // An Ogg file split into its three header packets and the pages after them.
@@ -151,10 +148,11 @@ struct OpenResult {
 OpenResult open_memory(const std::string& bytes) {
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &why);
-  if (decoder) stb_vorbis_close(decoder);
-  return {decoder != nullptr, decoder ? "" : why.text};
+  SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), &channels, &why);
+  const OpenResult result{ogg != nullptr, ogg ? "" : why.text};
+  sound_ogg_close(ogg);
+  return result;
 }
 
 class CraftedOgg : public ::testing::Test {

@@ -15,9 +15,6 @@
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 using namespace testing_support;
 
 namespace {
@@ -224,14 +221,14 @@ TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
     for (bool from_memory : {false, true}) {
       int channels = -1;
       Refusal why{};
-      stb_vorbis* decoder =
+      SoundOgg* ogg =
           from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                               bytes.size(), &channels, &why)
                       : sound_ogg_open_file(c.file, &channels, &why);
-      EXPECT_EQ(decoder != nullptr, c.opens);
+      EXPECT_EQ(ogg != nullptr, c.opens);
       EXPECT_EQ(channels, c.channels);
-      if (decoder) {
-        stb_vorbis_close(decoder);
+      if (ogg) {
+        sound_ogg_close(ogg);
       } else {
         EXPECT_NE(why.kind, REFUSAL_NONE);
       }

@@ -247,8 +247,9 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 // with a warning.
 
 using SoundHandle = uint32_t;
-// stb_vorbis's decoder, for the Ogg functions below.
-struct stb_vorbis;
+/// An open Ogg Vorbis file and the decoder's place in it, for the Ogg functions below; only
+/// those functions look inside.
+struct SoundOgg;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -284,19 +285,23 @@ void sound_update();
 void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
-// The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
-// file at a rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
-// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
-// `channels` is the file's channel count when it could be opened (also when refused), else 0.
-// Close with stb_vorbis_close.
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
-stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  Refusal* why);
-// Values (16-bit samples, channels interleaved) in one stream buffer.
+/// The checks of sound_load_stream without its fatal policy: an open mono or stereo file at a
+/// rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
+/// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
+/// `channels` is the file's channel count when it could be opened (also when refused), else 0.
+/// Close with sound_ogg_close.
+SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
+/// The same for a file in memory; the bytes must stay in place until sound_ogg_close.
+SoundOgg* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels, Refusal* why);
+/// Samples per second of an open file.
+uint32_t sound_ogg_sample_rate(const SoundOgg* ogg);
+/// Values (16-bit samples, channels interleaved) in one stream buffer.
 constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
-// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
-// values). At the end of the file the rest is silence and the decoder goes back to the start.
-// Returns the frames decoded.
-uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer);
+/// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
+/// values, channels interleaved). At the end of the file the rest is silence and the decoder
+/// goes back to the start. Returns the frames decoded.
+uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer);
+/// Closes the file and releases the decoder; null is ignored.
+void sound_ogg_close(SoundOgg* ogg);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();
