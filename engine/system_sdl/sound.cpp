@@ -265,11 +265,11 @@ SoundHandle sound_load_stream(const char* path) {
   if (!decoder && why.kind == REFUSAL_SAMPLE_RATE) {
     LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", why.value, path);
   }
-  // A header without channels is no Ogg Vorbis file to speak of: the plain message below.
+  // A header without channels is no Ogg Vorbis file to speak of: the general message below.
   if (!decoder && why.kind == REFUSAL_CHANNELS && why.value != 0) {
     LOG_ERROR("Unsupported channel count %u in ogg vorbis file %s", why.value, path);
   }
-  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
+  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s: %s", path, why.text);
 
   SoundSlot& slot = g_sound.sounds[handle];
   alGenBuffers(kStreamBuffers, slot.buffers);

@@ -171,6 +171,40 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
   }
 }
 
+// A chained file (two Ogg Vorbis files one after the other, as `cat` makes it) plays its links in
+// order, the second right after the first, and then starts again with the first.
+TEST_F(SoundPlay, ChainedFilePlaysItsLinksInOrder) {
+  ASSERT_TRUE(make_ogg("rise.ogg", "-r 44100 -b 16 -c 2", "synth 0.3 sine 200-2000 vol 0.5"));
+  ASSERT_TRUE(make_ogg("fall.ogg", "-r 44100 -b 16 -c 2", "synth 0.2 sine 3000-300 vol 0.5"));
+  write_file("music.ogg", read_file("rise.ogg") + read_file("fall.ogg"));
+  ASSERT_TRUE(shell("sox rise.ogg -b 16 rise.wav && sox fall.ogg -b 16 fall.wav"));
+  const std::vector<float> rise = read_wav_clip("rise.wav").mono();
+  const std::vector<float> fall = read_wav_clip("fall.wav").mono();
+  // 0.5 s of stereo: five and a bit buffers a pass.
+  const LoopCase c = {"-r 44100 -b 16 -c 2", "", 4096, 2100, 3};
+  sound_init();
+  const SoundHandle h = sound_load_stream("music.ogg");
+  sound_play(h);
+  run_frames(c.play_ms);
+  sound_free(h);
+  close_sound();
+  const std::vector<float> mono = heard().mono();
+  judge_unless_stalled(
+      [&] {
+        // The whole chain, as an independent decoder reads it, loops as one file does...
+        expect_loops(mono, c);
+        // ...and it is the two links in order: the rise where the music starts, the fall right
+        // behind it.
+        const size_t onset = first_above(mono, 0.01f);
+        ASSERT_LT(onset, mono.size()) << "nothing was heard";
+        double score = 0;
+        const size_t start = find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+        EXPECT_GT(score, 0.98) << "the first link";
+        EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
+      },
+      watch.stalled(150, 90), watch.figures());
+}
+
 // Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.
 std::vector<std::pair<size_t, size_t>> loud_runs_ms(const std::vector<float>& heard) {
   const size_t window = kCaptureRate / 100;

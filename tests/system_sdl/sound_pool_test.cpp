@@ -165,8 +165,9 @@ TEST_F(SoundPool, FatalLoads) {
       {"three-channel ogg", [] { sound_load_stream("three.ogg"); },
        "Unsupported channel count 3 in ogg vorbis file three.ogg"},
       {"missing ogg", [] { sound_load_stream("missing.ogg"); },
-       "Unable to open ogg vorbis file missing.ogg"},
-      {"not an ogg", [] { sound_load_stream("a.wav"); }, "Unable to open ogg vorbis file a.wav"},
+       "Unable to open ogg vorbis file missing.ogg: cannot read the file"},
+      {"not an ogg", [] { sound_load_stream("a.wav"); },
+       "Unable to open ogg vorbis file a.wav: not an Ogg Vorbis file"},
       {"missing wav", [] { sound_load_sample("missing.wav"); }, "Unable to open file missing.wav"},
       // Freeing does not give loads back: the 65th load fails, each returning record 0.
       {"65 loads",

@@ -272,8 +272,11 @@ void sound_close();
 // or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
 // fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
-// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
-// OpenAL cannot take or a refused upload is fatal.
+/// Opens an Ogg Vorbis file and decodes its first two buffers. A chained file (streams one after
+/// another, as `cat a.ogg b.ogg` makes it) plays its links in order, then starts again with the
+/// first; the refill that moves to a later link opens that link's decoder. Anything
+/// sound_ogg_open_file refuses is fatal, the error line naming the file and the reason; so is a
+/// refused upload.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
@@ -287,7 +290,11 @@ void sound_free(SoundHandle handle);
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
 /// The checks of sound_load_stream without its fatal policy: an open mono or stereo file at a
 /// rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
-/// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
+/// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the first link's count or rate).
+/// Every page is read at open: a page whose checksum fails is refused ("page 17 (byte 40213)
+/// fails its checksum", pages and links counted from 1), and so is a later link of a chained
+/// file with another rate or channel count (REFUSAL_UNSUPPORTED). Bytes after the last whole
+/// page are ignored when no page follows them (a cut-off last page, a tag).
 /// `channels` is the file's channel count when it could be opened (also when refused), else 0.
 /// Close with sound_ogg_close.
 SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
