@@ -86,6 +86,18 @@ std::vector<int16_t> reference_values(const std::string& path) {
   return values;
 }
 
+// The file with the granule position of its first audio page (the third page of an oggenc file)
+// lowered by `frames`: the stream then starts that many frames after its packets do.
+std::string with_late_start(const std::string& file, uint32_t frames) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  std::string& page = pages.at(2);
+  set32(&page, 6, get32(page, 6) - frames);
+  ogg_fix_crc(&page, 0);
+  std::string out;
+  for (const std::string& p : pages) out += p;
+  return out;
+}
+
 class OggLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,6 +128,10 @@ TEST_F(OggLayout, EveryLayoutDecodesAsTheReferenceDecoderDecodesIt) {
       {"three links", fall_ + rise_ + tone_},
       {"end flag on an empty last page", ogg_with_empty_last_page(rise_)},
       {"two links, the first ending on an empty page", ogg_with_empty_last_page(rise_) + fall_},
+      // The reference decoder drops the 500 frames from the start of the packet that ends the
+      // first audio page.
+      {"first granule position 500 frames late", with_late_start(rise_, 500)},
+      {"two links, the second starting late", rise_ + with_late_start(fall_, 500)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
