@@ -119,6 +119,29 @@ state=$scratch/home/.local/state/zarnel
 [ -z "$(ls -A "$scratch/start")" ] || fail "the game wrote into the folder it was started from: $(ls -A "$scratch/start")"
 echo "window shown, Escape quit with status 0, log in $state ends with \"Log closed\", start folder empty"
 
+echo "== packages: a start runs no program before the game's own; a copy elsewhere finds its own game"
+# The programs and forks of a start, in order, up to the game program (which, without a display,
+# ends at once): "fork" for each process made, the path of each program run.
+start_trace() {
+  timeout 60 strace -f -qq -e trace=execve,clone,clone3,fork,vfork -e signal=none \
+    -o "$scratch/start-trace.txt" -E DISPLAY -E XDG_STATE_HOME -E HOME="$scratch/home" "$@" \
+    >/dev/null 2>&1 || true
+  awk '/ execve\(/ { match($0, /execve\("[^"]*"/); path = substr($0, RSTART + 8, RLENGTH - 9)
+                     printf "%s ", path; if (path ~ /zarnel-game$/) exit }
+       / (clone3?|v?fork)\(/ { printf "fork " }' "$scratch/start-trace.txt"
+}
+installed_ran=$(start_trace /usr/games/zarnel)
+[ "$installed_ran" = "/usr/games/zarnel /usr/games/zarnel-game " ] ||
+  fail "the launcher ran more than the game once its state folder was there: $installed_ran"
+copy_ran=$(start_trace "$scratch/unpacked/usr/games/zarnel")
+case "$copy_ran" in
+  *" $scratch/unpacked/usr/games/zarnel-game ") ;;
+  *) fail "the unpacked copy of the launcher did not start its own game: $copy_ran" ;;
+esac
+[ "$state/zarnel_assets" -ef "$scratch/unpacked/usr/share/games/zarnel/zarnel_assets" ] ||
+  fail "the unpacked copy did not link its own game data into the state folder"
+echo "installed launcher ran: $installed_ran; the unpacked copy: $copy_ran"
+
 echo "== packages: installed headers compile alone"
 for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   name=${header#/usr/include/}

@@ -3,6 +3,9 @@
 # when every package and node module is already there it touches nothing.
 set -euo pipefail
 
+# What tools/web.sh needs to build the page (and serve it): `setup.sh web` installs only these.
+web_build=(cmake emscripten node-acorn python3)
+
 packages=(
   # toolchain and test framework
   cmake g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,27 +16,54 @@ packages=(
   # fixtures, asset generation and looking at output
   sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
   # building and checking the Debian packages
-  dpkg-dev file lintian desktop-file-utils appstream
-  # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
-  emscripten node-acorn chromium
+  dpkg-dev file lintian desktop-file-utils appstream strace
+  # the web build and the browser test in both browsers (Firefox plays its sound to a private
+  # PulseAudio server the test starts)
+  "${web_build[@]}" chromium firefox-esr pulseaudio
 )
+case "${1:-all}" in
+  all) ;;
+  web) packages=("${web_build[@]}") ;;
+  *) echo "usage: $0 [web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # npm drives the browser test; a Node.js that comes with its own npm needs no package for it.
-command -v npm >/dev/null || missing+=(npm)
+[ "${1:-all}" = web ] || command -v npm >/dev/null || missing+=(npm)
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
   SUDO=
 fi
+
+# Installs take the machine's package lock, which builds running side by side share. A script
+# that already runs under `flock /tmp/zarnel-apt.lock ...` holds it through an ancestor process:
+# waiting for it again would wait forever.
+lock=/tmp/zarnel-apt.lock
+lock_held_by_ancestor() {
+  [ -e "$lock" ] || return 1
+  local inode pid=$$
+  inode=$(stat -c %i "$lock")
+  while [ "$pid" -gt 1 ]; do
+    grep -qE "^[0-9]+: FLOCK +ADVISORY +WRITE +$pid +[0-9a-f]+:[0-9a-f]+:$inode " /proc/locks && return 0
+    pid=$(sed 's/.*) [A-Za-z] //; s/ .*//' "/proc/$pid/stat")
+  done
+  return 1
+}
+apt_install='apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null'
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  if lock_held_by_ancestor; then
+    $SUDO sh -c "$apt_install" sh "${missing[@]}"
+  else
+    $SUDO flock "$lock" sh -c "$apt_install" sh "${missing[@]}"
+  fi
 fi
+
+[ "${1:-all}" = web ] && exit 0
 
 # The browser test's DevTools client (puppeteer-core, pinned by the lock file), from npm.
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"

@@ -37,7 +37,7 @@ bash tools/bench.sh --smoke
 echo "== soak (the real game for a few minutes of random play)"
 bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 
-echo "== web build and browser test (Emscripten, headless Chromium)"
+echo "== web build and browser test (Emscripten, Chromium and Firefox)"
 bash tools/web.sh
 node tests/web/browser_test.mjs build-web
 

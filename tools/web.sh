@@ -13,6 +13,9 @@ for arg in "$@"; do
   esac
 done
 
+# Emscripten, CMake and the rest come from Debian's packages, installed when missing.
+bash tools/setup.sh web
+
 # Emscripten's JS optimiser needs acorn, which Debian installs among its shared node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

@@ -23,24 +23,68 @@ namespace {
 // (kMaxTextureSide, or the GL's own limit once a window is open, if lower) and a budget of
 // pixels in all.
 constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
+// The longest side tex_decode accepts while no window has told the GL's own limit.
+constexpr uint32_t kMaxTextureSide = 16384;
+
+// The pool's entries.
+struct TextureSlot {
+  char* file;  // the path exactly as passed to tex_load
+  uint32_t refs;
+  uint32_t width;
+  uint32_t height;
+  uint32_t gl_id;
+  bool used;
+};
+
+// The pool, and the longest side tex_decode accepts.
+struct TexturePool {
+  TextureSlot textures[TEX_POOL_SIZE];
+  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
+  uint32_t max_texture_side = kMaxTextureSide;  // the longest side tex_decode accepts
+};
+TexturePool g_tex_pool;
+
+// The one check of a texture handle, for every function that takes one (the draw calls too):
+// a handle that does not name a loaded texture is ignored with a warning, rather than allowed
+// to wrap a reference count, read a stale slot or index past the pool.
+TextureSlot* _loaded_slot(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) {
+    LOG_WARNING("Invalid texture handle %u", handle);
+    return nullptr;
+  }
+  return &g_tex_pool.textures[handle];
+}
 
 }  // namespace
 
 namespace system_sdl_internal {
 
 void _tex_pool_reset() {
-  g_video.texture_count = 0;
-  for (TextureSlot& slot : g_video.textures) slot.used = false;
+  g_tex_pool.texture_count = 0;
+  for (TextureSlot& slot : g_tex_pool.textures) slot.used = false;
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
-  g_video.max_texture_side = kMaxTextureSide;
-  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_video.max_texture_side) {
-    g_video.max_texture_side = static_cast<uint32_t>(gl_max);
+  g_tex_pool.max_texture_side = kMaxTextureSide;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_tex_pool.max_texture_side) {
+    g_tex_pool.max_texture_side = static_cast<uint32_t>(gl_max);
   }
 }
 
-uint32_t _get_gl_id(TexHandle handle) { return g_video.textures[handle].gl_id; }
+bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  *width = slot ? slot->width : 0;
+  *height = slot ? slot->height : 0;
+  return slot != nullptr;
+}
+
+uint32_t _tex_load_count() { return g_tex_pool.texture_count; }
+
+// A texture freed while its rectangles were queued binds no texture at all.
+uint32_t _get_gl_id(TexHandle handle) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  return slot ? slot->gl_id : 0;
+}
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
@@ -58,11 +102,11 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, 
   int w = 0, h = 0;
   if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (static_cast<uint32_t>(w) > g_video.max_texture_side ||
-        static_cast<uint32_t>(h) > g_video.max_texture_side || pixels > kMaxTexturePixels) {
+    if (static_cast<uint32_t>(w) > g_tex_pool.max_texture_side ||
+        static_cast<uint32_t>(h) > g_tex_pool.max_texture_side || pixels > kMaxTexturePixels) {
       refusal_set(why, REFUSAL_TOO_LARGE,
                   "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w, h,
-                  g_video.max_texture_side, static_cast<unsigned long long>(kMaxTexturePixels));
+                  g_tex_pool.max_texture_side, static_cast<unsigned long long>(kMaxTexturePixels));
       return nullptr;
     }
   }
@@ -102,7 +146,7 @@ void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
-    TextureSlot& slot = g_video.textures[i];
+    TextureSlot& slot = g_tex_pool.textures[i];
     if (slot.used) {
       if (strcmp(slot.file, path) == 0) {
         slot.refs += 1;
@@ -114,8 +158,8 @@ TexHandle tex_load(const char* path) {
   }
 
   LOG_INFO("Loading texture from file %s", path);
-  g_video.texture_count += 1;
-  if (g_video.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
+  g_tex_pool.texture_count += 1;
+  if (g_tex_pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
     LOG_ERROR("Texture pool overflow");
   }
 
@@ -143,7 +187,7 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
   }
 
-  TextureSlot& slot = g_video.textures[free_slot];
+  TextureSlot& slot = g_tex_pool.textures[free_slot];
   slot.width = static_cast<uint32_t>(width);
   slot.height = static_cast<uint32_t>(height);
   slot.gl_id = gl_id;
@@ -152,20 +196,6 @@ TexHandle tex_load(const char* path) {
   slot.used = true;
   return free_slot;
 }
-
-namespace {
-
-// A handle that does not name a loaded texture is ignored with a warning, as the sound pool
-// does, rather than allowed to wrap a reference count or read a stale slot.
-TextureSlot* _loaded_slot(TexHandle handle) {
-  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
-    LOG_WARNING("Invalid texture handle %u", handle);
-    return nullptr;
-  }
-  return &g_video.textures[handle];
-}
-
-}  // namespace
 
 void tex_free(TexHandle handle) {
   TextureSlot* slot = _loaded_slot(handle);
@@ -181,7 +211,5 @@ void tex_free(TexHandle handle) {
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle);
-  *width = slot ? slot->width : 0;
-  *height = slot ? slot->height : 0;
+  _tex_lookup(handle, width, height);
 }

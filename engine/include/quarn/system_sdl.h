@@ -108,10 +108,13 @@ struct VideoStats {
 // When set, video_present also outlines every rectangle in half-transparent grey.
 extern bool draw_gfx_debug;
 
-// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
-// right and bottom are both 0 takes the source's size with its top-left at (left, top).
+/// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
+/// right and bottom are both 0 takes the source's size with its top-left at (left, top). A
+/// handle that names no loaded texture (out of range, never loaded or freed) logs "Invalid
+/// texture handle %u" and queues nothing.
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
+/// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
@@ -173,9 +176,9 @@ constexpr uint32_t TEX_POOL_SIZE = 64;
 // Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
 // already loaded from the same path string.
 TexHandle tex_load(const char* path);
-// Drops one reference; the last one destroys the texture and frees the slot. Here and in
-// tex_size a handle out of range or of a free slot logs "Invalid texture handle %u" and does
-// nothing (the size reads 0 x 0).
+/// Drops one reference; the last one destroys the texture and frees the slot. Here, in
+/// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
+/// handle %u" and does nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
