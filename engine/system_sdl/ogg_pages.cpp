@@ -84,23 +84,8 @@ bool _add_link(LinkList* list, uint64_t offset) {
     list->links = static_cast<OggLink*>(grown);
     list->room = room;
   }
-  list->links[list->count++] = {static_cast<uint32_t>(offset), 0, 0, 0};
+  list->links[list->count++] = {static_cast<uint32_t>(offset), 0};
   return true;
-}
-
-// The page that ends the first audio packet (the fourth packet) or a later one carries the
-// first granule position the reference decoder compares with the frames made so far.
-void _note_first_granule(OggLink* link, const uint8_t* header, uint64_t packets_before) {
-  constexpr uint64_t kHeaderPackets = 3;
-  uint64_t packets = packets_before;
-  for (uint32_t i = 0; i < header[26]; ++i) packets += header[kPageHeaderBytes + i] < 255;
-  if (packets_before > kHeaderPackets || packets <= kHeaderPackets) return;
-  uint64_t granule = 0;
-  for (int i = 7; i >= 0; --i) granule = granule << 8 | header[6 + i];
-  const bool last_page = (header[5] & kLastPage) != 0;
-  if (last_page || granule == ~uint64_t{0} || packets - 1 > UINT32_MAX) return;
-  link->trim_packet = static_cast<uint32_t>(packets - 1);
-  link->trim_granule = granule;
 }
 
 bool _walk(OggSource* source, OggLink** links, uint32_t* count, Refusal* why) {
@@ -108,7 +93,6 @@ bool _walk(OggSource* source, OggLink** links, uint32_t* count, Refusal* why) {
   uint32_t serial = 0;
   bool ended = false;        // the current link's last page has been read
   bool empty_pages = false;  // the current link has had an empty page since its last data
-  uint64_t packets = 0;      // packets of the current link that have ended so far
   const char* failure = nullptr;
   RefusalKind kind = REFUSAL_MALFORMED;
   uint32_t page = 0;
@@ -160,7 +144,6 @@ bool _walk(OggSource* source, OggLink** links, uint32_t* count, Refusal* why) {
       serial = page_serial;
       ended = false;
       empty_pages = false;
-      packets = 0;
     } else if (page_serial != serial) {
       // Streams interleaved page by page (several at once, or audio beside video).
       failure = "belongs to another logical stream";
@@ -183,8 +166,6 @@ bool _walk(OggSource* source, OggLink** links, uint32_t* count, Refusal* why) {
       // never handed to the decoder.
       OggLink& link = list.links[list.count - 1];
       link.length = static_cast<uint32_t>(source->pos - link.offset);
-      _note_first_granule(&link, header, packets);
-      for (uint32_t i = 0; i < header[26]; ++i) packets += header[kPageHeaderBytes + i] < 255;
     }
     ended = (flags & kLastPage) != 0;
   }

@@ -25,15 +25,13 @@ struct SoundOgg {
   FILE* file;            // or the open file
   OggLink* links;        // tracked, link_count of them
   uint32_t link_count;
-  uint32_t link;          // the link being decoded
-  stb_vorbis* first;      // the first link's decoder: open for good, each pass starts with it
-  stb_vorbis* decoder;    // the current link's decoder (the first one, or one of its own)
-  float** frame;          // the decoder's last frame, one array per channel
-  int frame_length;       // frames in it
-  int frame_used;         // frames of it already copied out
-  uint32_t link_packets;  // audio packets of the link decoded into frames so far
-  uint64_t link_frames;   // the frames they made, before any were dropped
-  int channels;           // 1 or 2
+  uint32_t link;        // the link being decoded
+  stb_vorbis* first;    // the first link's decoder: open for good, each pass starts with it
+  stb_vorbis* decoder;  // the current link's decoder (the first one, or one of its own)
+  float** frame;        // the decoder's last frame, one array per channel
+  int frame_length;     // frames in it
+  int frame_used;       // frames of it already copied out
+  int channels;         // 1 or 2
   uint32_t sample_rate;
 };
 
@@ -75,8 +73,6 @@ bool _enter_link(SoundOgg* ogg, uint32_t index) {
   ogg->link = 0;
   ogg->frame_length = 0;
   ogg->frame_used = 0;
-  ogg->link_packets = 0;
-  ogg->link_frames = 0;
   if (index == 0) {
     stb_vorbis_seek_start(ogg->first);
     return true;
@@ -95,19 +91,7 @@ bool _next_frame(SoundOgg* ogg) {
   }
   ogg->frame_used = 0;
   ogg->frame_length = stb_vorbis_get_frame_float(ogg->decoder, nullptr, &ogg->frame);
-  if (ogg->frame_length <= 0) return false;
-  // The decoder drops nothing at a link's start: the frames it makes up to the first granule
-  // position are counted, and what the reference decoder drops is skipped here. Opening or
-  // restarting a decoder has already taken the first audio packet (packet 3), which makes no
-  // frames.
-  const OggLink& link = ogg->links[ogg->link];
-  ogg->link_frames += static_cast<uint64_t>(ogg->frame_length);
-  if (++ogg->link_packets + 3 == link.trim_packet && ogg->link_frames > link.trim_granule) {
-    const uint64_t extra = ogg->link_frames - link.trim_granule;
-    ogg->frame_used = extra < static_cast<uint64_t>(ogg->frame_length) ? static_cast<int>(extra)
-                                                                       : ogg->frame_length;
-  }
-  return true;
+  return ogg->frame_length > 0;
 }
 
 // Rounds a decoded value to 16 bits as the decoder's own conversion does: to nearest, ties to

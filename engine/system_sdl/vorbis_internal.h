@@ -39,17 +39,9 @@ bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why);
 // `cat a.ogg b.ogg` makes it); each is decoded on its own. `length` counts the bytes from its
 // first page to the end of its last page that holds data: empty pages behind it (one may carry
 // the end-of-stream flag) are left out.
-//
-// A stream whose first granule position after the headers is smaller than the frames its
-// packets make up to there starts later than its packets do: the reference decoder drops the
-// difference from the start of the packet that carries that position. `trim_packet` is that
-// packet's number in the link (from 0, the headers included), or 0 when nothing is dropped (that
-// page also ends the stream, whose end the decoder trims itself).
 struct OggLink {
   uint32_t offset;
   uint32_t length;
-  uint32_t trim_packet;
-  uint64_t trim_granule;
 };
 
 // Reads every page of an Ogg file once, whole, before a decoder sees any of it, and refuses a

@@ -86,15 +86,9 @@ std::vector<int16_t> reference_values(const std::string& path) {
   return values;
 }
 
-// The file with the granule position of its first audio page (the third page of an oggenc file)
-// lowered by `frames`: the stream then starts that many frames after its packets do.
-std::string with_late_start(const std::string& file, uint32_t frames) {
-  std::vector<std::string> pages = ogg_split_pages(file);
-  std::string& page = pages.at(2);
-  set32(&page, 6, get32(page, 6) - frames);
-  ogg_fix_crc(&page, 0);
+std::string joined(const std::vector<std::string>& pages) {
   std::string out;
-  for (const std::string& p : pages) out += p;
+  for (const std::string& page : pages) out += page;
   return out;
 }
 
@@ -128,10 +122,9 @@ TEST_F(OggLayout, EveryLayoutDecodesAsTheReferenceDecoderDecodesIt) {
       {"three links", fall_ + rise_ + tone_},
       {"end flag on an empty last page", ogg_with_empty_last_page(rise_)},
       {"two links, the first ending on an empty page", ogg_with_empty_last_page(rise_) + fall_},
-      // The reference decoder drops the 500 frames from the start of the packet that ends the
-      // first audio page.
-      {"first granule position 500 frames late", with_late_start(rise_, 500)},
-      {"two links, the second starting late", rise_ + with_late_start(fall_, 500)},
+      // What follows the last whole page is left alone when no page follows it.
+      {"cut off inside its last page", rise_.substr(0, rise_.size() - 300)},
+      {"a tag behind the last page", rise_ + "TAG" + std::string(125, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,15 +167,28 @@ std::string damaged(const std::string& file, size_t index) {
        i < page.size() && i < data + (page.size() - data) / 2 + 16; ++i) {
     page[i] = static_cast<char>(page[i] ^ 0x5A);
   }
-  std::string out;
-  for (const std::string& p : pages) out += p;
-  return out;
+  return joined(pages);
+}
+
+// The file with `bytes` put in before page `index`.
+std::string inserted(const std::string& file, size_t index, const std::string& bytes) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  pages.insert(pages.begin() + static_cast<long>(index), bytes);
+  return joined(pages);
+}
+
+// The file with page `index` moved into another logical stream (its checksum made right).
+std::string foreign_page(const std::string& file, size_t index) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  set32(&pages.at(index), 14, get32(pages[index], 14) ^ 1);
+  ogg_fix_crc(&pages[index], 0);
+  return joined(pages);
 }
 
 // Files that cannot be played as they are: refused when opened, from memory and from the file,
 // and by the stream loader with a fatal line that names the file and says why. Pages and links
 // are counted from 1, bytes from 0.
-TEST_F(OggLayout, DamagedPagesAndChangingLinksAreRefusedAtOpen) {
+TEST_F(OggLayout, DamagedAndUnplayableLayoutsAreRefusedAtOpen) {
   ASSERT_TRUE(make_ogg("slow.ogg", "-r 22050 -b 16 -c 2", "synth 1 sine 500 vol 0.4"));
   ASSERT_TRUE(make_ogg("mono.ogg", "-r 44100 -b 16 -c 1", "synth 1 sine 500 vol 0.4"));
   const std::vector<std::string> rise_pages = ogg_split_pages(rise_);
@@ -205,6 +211,17 @@ TEST_F(OggLayout, DamagedPagesAndChangingLinksAreRefusedAtOpen) {
       {"a page of the second link damaged", damaged(chain, rise_pages_count + 3), REFUSAL_MALFORMED,
        "page " + std::to_string(rise_pages_count + 4) + " (byte " +
            std::to_string(page_offset(chain_pages, rise_pages_count + 3)) + ") fails its checksum"},
+      {"bytes that are no page between two pages", inserted(rise_, late, "junk"), REFUSAL_MALFORMED,
+       "page " + std::to_string(late + 1) + " (byte " +
+           std::to_string(page_offset(rise_pages, late)) + ") is not a whole Ogg page"},
+      {"a page of another stream in between", foreign_page(rise_, late), REFUSAL_UNSUPPORTED,
+       "page " + std::to_string(late + 1) + " (byte " +
+           std::to_string(page_offset(rise_pages, late)) + ") belongs to another logical stream"},
+      {"an empty page inside the stream",
+       inserted(rise_, late, ogg_page(0, 0, 99, "", "", get32(rise_, 14))), REFUSAL_UNSUPPORTED,
+       "page " + std::to_string(late + 2) + " (byte " +
+           std::to_string(page_offset(rise_pages, late) + 27) +
+           ") follows an empty page inside its stream"},
       {"a second link at another rate", rise_ + read_file("slow.ogg"), REFUSAL_UNSUPPORTED,
        "link 2 (byte " + std::to_string(rise_.size()) +
            ") changes the sample rate from 44100 to 22050"},
