@@ -28,28 +28,15 @@ constexpr uint8_t kContinuedPacket = 1;
 constexpr uint8_t kFirstPage = 2;
 constexpr uint32_t kIdentificationBytes = 30;
 
-// Where the pages come from: a block of memory or an open file, read front to back.
-struct ByteSource {
-  const uint8_t* bytes;
-  size_t size;
-  size_t pos;
-  FILE* file;
-};
-
-bool _source_read(ByteSource* source, uint8_t* out, size_t count) {
-  if (source->file) return std::fread(out, 1, count, source->file) == count;
-  if (source->size - source->pos < count) return false;
-  std::memcpy(out, source->bytes + source->pos, count);
-  source->pos += count;
-  return true;
-}
+using system_sdl_internal::_ogg_read;
+using system_sdl_internal::OggSource;
 
 // Packets out of consecutive pages, as the decoder reads them: a packet is the run of segments up
 // to and including the first one shorter than 255 bytes, and may go on over the next page, which
 // then says it continues a packet. A bit reader on top reads the fields least significant bit
 // first.
 struct PacketReader {
-  ByteSource* source;
+  OggSource* source;
   uint8_t lacing[255];
   uint8_t page_flags;
   uint32_t segment_count;
@@ -64,7 +51,7 @@ struct PacketReader {
 
 bool _read_page(PacketReader* reader, bool continues_packet) {
   uint8_t header[kPageHeaderBytes];
-  if (!_source_read(reader->source, header, sizeof(header))) {
+  if (!_ogg_read(reader->source, header, sizeof(header))) {
     reader->failure = kTruncated;
     return false;
   }
@@ -78,7 +65,7 @@ bool _read_page(PacketReader* reader, bool continues_packet) {
     reader->failure = kBadPage;
     return false;
   }
-  if (!_source_read(reader->source, reader->lacing, segment_count)) {
+  if (!_ogg_read(reader->source, reader->lacing, segment_count)) {
     reader->failure = kTruncated;
     return false;
   }
@@ -120,7 +107,7 @@ int _packet_byte(PacketReader* reader) {
     reader->left_in_segment = length;
   }
   uint8_t byte = 0;
-  if (!_source_read(reader->source, &byte, 1)) {
+  if (!_ogg_read(reader->source, &byte, 1)) {
     reader->failure = kTruncated;
     return -1;
   }
@@ -395,7 +382,7 @@ const char* _check_setup(PacketReader* reader, uint32_t channels) {
   return reader->past_end ? kSetupOverrun : nullptr;
 }
 
-const char* _check_headers(ByteSource* source) {
+const char* _check_headers(OggSource* source) {
   PacketReader reader{};
   reader.source = source;
   if (!_begin_stream(&reader)) return reader.failure;
@@ -421,18 +408,15 @@ const char* _check_headers(ByteSource* source) {
 namespace system_sdl_internal {
 
 bool _ogg_headers_sound(const uint8_t* bytes, size_t size, Refusal* why) {
-  ByteSource source{bytes, size, 0, nullptr};
+  OggSource source{bytes, size, 0, nullptr};
   const char* failure = _check_headers(&source);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }
 
-bool _ogg_file_headers_sound(const char* path, Refusal* why) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return refusal_set(why, REFUSAL_MALFORMED, "unable to open the file");
-  ByteSource source{nullptr, 0, 0, file};
+bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why) {
+  OggSource source{nullptr, size, 0, file};
   const char* failure = _check_headers(&source);
-  std::fclose(file);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }

@@ -11,10 +11,17 @@
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+namespace system_sdl_internal {
+
+// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
+// and would only surface later, blamed on another sound.
+bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
+
+}  // namespace system_sdl_internal
 
 namespace {
+
+using system_sdl_internal::_rate_playable;
 
 // One stream buffer: 8192 signed 16-bit values, i.e. 4096 stereo or 8192 mono frames. Two of
 // them in a source's queue carry the music over a gap between updates of up to one buffer.
@@ -26,7 +33,7 @@ constexpr uint32_t kStreamBuffers = 2;
 struct SoundSlot {
   bool stream;
   int16_t* decode_buffer;          // stream: kStreamBufferBytes, tracked
-  stb_vorbis* decoder;             // stream: the open file
+  SoundOgg* decoder;               // stream: the open file
   int32_t source;                  // stream: index into `sources` it holds, or -1
   int32_t channels;                // stream: 1 or 2
   uint32_t sample_rate;            // stream
@@ -53,34 +60,6 @@ ALenum _sound_format(const WavData* wav) {
   if (wav->channels == 2 && wav->bits_per_sample == 8) return AL_FORMAT_STEREO8;
   if (wav->channels == 2 && wav->bits_per_sample == 16) return AL_FORMAT_STEREO16;
   return 0;
-}
-
-// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
-// and would only surface later, blamed on another sound.
-bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
-
-stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, Refusal* why) {
-  *channels = 0;
-  if (!decoder) {
-    refusal_set(why, REFUSAL_MALFORMED, "not an Ogg Vorbis file");
-    return nullptr;
-  }
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-  *channels = info.channels;
-  // The buffers only come in mono and stereo; more channels would play as garbled stereo.
-  if (info.channels < 1 || info.channels > 2) {
-    stb_vorbis_close(decoder);
-    refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %d", info.channels);
-    if (why) why->value = static_cast<uint32_t>(info.channels);
-    return nullptr;
-  }
-  if (!_rate_playable(info.sample_rate)) {
-    stb_vorbis_close(decoder);
-    refusal_set(why, REFUSAL_SAMPLE_RATE, "unsupported sample rate %u", info.sample_rate);
-    if (why) why->value = info.sample_rate;
-    return nullptr;
-  }
-  return decoder;
 }
 
 // The lowest free record. Every load counts against the limit, freed or not.
@@ -118,9 +97,7 @@ ALint _source_state(ALuint source) {
 // Decodes the next piece of the stream into its decode buffer. At the end of the file the rest
 // of the buffer is silence and the decoder goes back to the start, so streams loop by
 // themselves.
-void _decode_piece(SoundSlot* slot) {
-  sound_ogg_decode_piece(slot->decoder, slot->channels, slot->decode_buffer);
-}
+void _decode_piece(SoundSlot* slot) { sound_ogg_decode_piece(slot->decoder, slot->decode_buffer); }
 
 void _upload_piece(const SoundSlot* slot, ALuint buffer) {
   alBufferData(buffer, slot->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
@@ -220,40 +197,6 @@ void sound_close() {
   LOG_INFO("Sound closed");
 }
 
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why) {
-  int error = 0;
-  // The decoder trusts the header packets' lengths and sizes: they are checked first.
-  *channels = 0;
-  if (!system_sdl_internal::_ogg_file_headers_sound(path, why)) return nullptr;
-  return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, why);
-}
-
-stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  Refusal* why) {
-  int error = 0;
-  stb_vorbis* decoder = nullptr;
-  *channels = 0;
-  // stb_vorbis counts the input in an int.
-  if (size <= static_cast<size_t>(INT_MAX)) {
-    if (!system_sdl_internal::_ogg_headers_sound(bytes, size, why)) return nullptr;
-    decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
-  }
-  return _ogg_checked(decoder, channels, why);
-}
-
-uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer) {
-  const int frames =
-      stb_vorbis_get_samples_short_interleaved(decoder, channels, buffer, kStreamBufferValues);
-  const int full = channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
-  if (frames < full) {
-    stb_vorbis_seek_start(decoder);
-    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (channels == 2 ? 4 : 2);
-    std::memset(reinterpret_cast<uint8_t*>(buffer) + used_bytes, 0,
-                kStreamBufferBytes - used_bytes);
-  }
-  return static_cast<uint32_t>(frames);
-}
-
 bool sound_sample_check(const WavData* wav, Refusal* why) {
   if (wav->channels != 1 && wav->channels != 2) {
     refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %u", wav->channels);
@@ -340,26 +283,26 @@ SoundHandle sound_load_stream(const char* path) {
   char* file_path = path_to_resource(path);
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &why);
+  SoundOgg* decoder = sound_ogg_open_file(file_path, &channels, &why);
   mem_free(file_path);
   if (!decoder && why.kind == REFUSAL_SAMPLE_RATE) {
     LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", why.value, path);
   }
-  // A header without channels is no Ogg Vorbis file to speak of: the plain message below.
+  // A header without channels is no Ogg Vorbis file to speak of: the general message below.
   if (!decoder && why.kind == REFUSAL_CHANNELS && why.value != 0) {
     LOG_ERROR("Unsupported channel count %u in ogg vorbis file %s", why.value, path);
   }
-  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
+  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s: %s", path, why.text);
 
   SoundSlot& slot = g_sound.sounds[handle];
   alGenBuffers(kStreamBuffers, slot.buffers);
   if (alGetError() != AL_NO_ERROR) {
-    stb_vorbis_close(decoder);
+    sound_ogg_close(decoder);
     LOG_ERROR("Unable to create sound buffer");
   }
   slot.decoder = decoder;
   slot.channels = channels;
-  slot.sample_rate = stb_vorbis_get_info(decoder).sample_rate;
+  slot.sample_rate = sound_ogg_sample_rate(decoder);
   slot.decode_buffer = static_cast<int16_t*>(mem_alloc(kStreamBufferBytes, __FILE__, __LINE__));
   for (ALuint buffer : slot.buffers) {
     _decode_piece(&slot);
@@ -453,7 +396,7 @@ void sound_free(SoundHandle handle) {
     if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to delete sound stream buffers");
     mem_free(slot->decode_buffer);
     slot->decode_buffer = nullptr;
-    stb_vorbis_close(slot->decoder);
+    sound_ogg_close(slot->decoder);
     slot->decoder = nullptr;
     slot->used = false;
     return;

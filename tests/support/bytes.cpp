@@ -129,6 +129,30 @@ void ogg_fix_crc(std::string* bytes, size_t at) {
   set32(bytes, at + 22, ogg_crc(bytes->substr(at, size)));
 }
 
+std::vector<std::string> ogg_split_pages(const std::string& file) {
+  std::vector<std::string> pages;
+  size_t at = 0;
+  while (at + 27 <= file.size()) {
+    const size_t segments = static_cast<uint8_t>(file[at + 26]);
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += static_cast<uint8_t>(file[at + 27 + i]);
+    pages.push_back(file.substr(at, size));
+    at += size;
+  }
+  return pages;
+}
+
+std::string ogg_with_empty_last_page(const std::string& file) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  std::string& last = pages.back();
+  last[5] = static_cast<char>(last[5] & ~OGG_LAST_PAGE);
+  ogg_fix_crc(&last, 0);
+  const uint64_t granule = get32(last, 6) | static_cast<uint64_t>(get32(last, 10)) << 32;
+  std::string out;
+  for (const std::string& page : pages) out += page;
+  return out + ogg_page(OGG_LAST_PAGE, granule, get32(last, 18) + 1, "", "", get32(last, 14));
+}
+
 std::string png_chunk(const std::string& type, const std::string& data) {
   std::string out;
   put32_be(&out, static_cast<uint32_t>(data.size()));

@@ -73,6 +73,11 @@ std::string ogg_page(uint8_t flags, uint64_t granule, uint32_t sequence, const s
                      const std::string& data, uint32_t serial = OGG_TEST_SERIAL);
 // Writes the right checksum into the page that starts at `at`; its length comes from its lacing.
 void ogg_fix_crc(std::string* bytes, size_t at);
+// The pages of a well-formed file, in order, each with its header, lacing and data.
+std::vector<std::string> ogg_split_pages(const std::string& file);
+// The file with its end-of-stream flag moved off the last page onto an empty page of its own
+// behind it (same serial and granule position, next sequence number), as some muxers write it.
+std::string ogg_with_empty_last_page(const std::string& file);
 
 // ---- PNG ---------------------------------------------------------------------------------------
 

@@ -17,19 +17,18 @@
 
 using namespace testing_support;
 
-// stb_vorbis's own, for closing and reading what the cores opened.
-extern "C" void stb_vorbis_close(stb_vorbis* f);
-
 namespace {
 
 // An Ogg file split into its three header packets and the pages after them.
 struct OggParts {
   std::vector<std::string> headers;
   std::string audio_pages;
+  uint32_t serial = 0;  // of every page: the rebuilt ones belong to the same stream
 };
 
 OggParts split_ogg(const std::string& file) {
   OggParts parts;
+  parts.serial = get32(file, 14);
   std::string packet;
   size_t pos = 0;
   while (parts.headers.size() < 3 && pos + 27 <= file.size()) {
@@ -55,14 +54,15 @@ OggParts split_ogg(const std::string& file) {
 // The identification packet on a page of its own, then the comment and setup packets laced into
 // as many pages as they need (at most 255 segments a page), then the audio pages.
 std::string join_ogg(const OggParts& parts) {
-  std::string out = ogg_page(OGG_FIRST_PAGE, 0, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
-                             parts.headers[0]);
+  std::string out =
+      ogg_page(OGG_FIRST_PAGE, 0, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
+               parts.headers[0], parts.serial);
   std::string lacing;
   std::string data;
   uint32_t sequence = 1;
   bool continued = false;
   auto flush = [&](bool next_continues) {
-    out += ogg_page(continued ? OGG_CONTINUED : 0, 0, sequence++, lacing, data);
+    out += ogg_page(continued ? OGG_CONTINUED : 0, 0, sequence++, lacing, data, parts.serial);
     lacing.clear();
     data.clear();
     continued = next_continues;
@@ -208,10 +208,11 @@ struct OpenResult {
 OpenResult open_memory(const std::string& bytes) {
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &why);
-  if (decoder) stb_vorbis_close(decoder);
-  return {decoder != nullptr, decoder ? "" : why.text};
+  SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), &channels, &why);
+  const OpenResult result{ogg != nullptr, ogg ? "" : why.text};
+  sound_ogg_close(ogg);
+  return result;
 }
 
 class CraftedOgg : public ::testing::Test {
@@ -264,7 +265,7 @@ TEST_F(CraftedOgg, CommentFieldsBeyondTheirPacketAreRefused) {
           sound_init();
           sound_load_stream("music.ogg");
         },
-        "Unable to open ogg vorbis file music.ogg");
+        "Unable to open ogg vorbis file music.ogg: comment header longer than its packet");
     ASSERT_GE(o.log.size(), 3u);
     EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound stream music.ogg");
   }
@@ -290,7 +291,7 @@ TEST_F(CraftedOgg, CodebookTooLargeForTheDecoderIsRefused) {
         sound_init();
         sound_load_stream("music.ogg");
       },
-      "Unable to open ogg vorbis file music.ogg");
+      "Unable to open ogg vorbis file music.ogg: setup header tables too large");
 }
 
 // A lookup-1 codebook has as many values as the largest r with r^dimensions at most its entries.

@@ -15,9 +15,6 @@
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 using namespace testing_support;
 
 namespace {
@@ -168,8 +165,9 @@ TEST_F(SoundPool, FatalLoads) {
       {"three-channel ogg", [] { sound_load_stream("three.ogg"); },
        "Unsupported channel count 3 in ogg vorbis file three.ogg"},
       {"missing ogg", [] { sound_load_stream("missing.ogg"); },
-       "Unable to open ogg vorbis file missing.ogg"},
-      {"not an ogg", [] { sound_load_stream("a.wav"); }, "Unable to open ogg vorbis file a.wav"},
+       "Unable to open ogg vorbis file missing.ogg: cannot read the file"},
+      {"not an ogg", [] { sound_load_stream("a.wav"); },
+       "Unable to open ogg vorbis file a.wav: not an Ogg Vorbis file"},
       {"missing wav", [] { sound_load_sample("missing.wav"); }, "Unable to open file missing.wav"},
       // Freeing does not give loads back: the 65th load fails, each returning record 0.
       {"65 loads",
@@ -224,14 +222,14 @@ TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
     for (bool from_memory : {false, true}) {
       int channels = -1;
       Refusal why{};
-      stb_vorbis* decoder =
+      SoundOgg* ogg =
           from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                               bytes.size(), &channels, &why)
                       : sound_ogg_open_file(c.file, &channels, &why);
-      EXPECT_EQ(decoder != nullptr, c.opens);
+      EXPECT_EQ(ogg != nullptr, c.opens);
       EXPECT_EQ(channels, c.channels);
-      if (decoder) {
-        stb_vorbis_close(decoder);
+      if (ogg) {
+        sound_ogg_close(ogg);
       } else {
         EXPECT_NE(why.kind, REFUSAL_NONE);
       }

@@ -15,9 +15,6 @@
 
 using namespace testing_support;
 
-// stb_vorbis's own, for closing what the memory core opened.
-extern "C" void stb_vorbis_close(stb_vorbis* f);
-
 namespace {
 
 // A canonical 44-byte-header PCM WAV with `data_size` bytes of quiet samples.
@@ -148,10 +145,10 @@ TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
     const std::string bytes = read_file("music.ogg");
     int channels = 0;
     Refusal why{};
-    stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+    SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                 bytes.size(), &channels, &why);
-    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << why.text;
-    if (decoder) stb_vorbis_close(decoder);
+    EXPECT_EQ(ogg == nullptr, !c.error.empty()) << why.text;
+    sound_ogg_close(ogg);
     if (c.error.empty()) {
       const ChildResult r = play_stream_in_child("music.ogg");
       EXPECT_EQ(r.status, 0) << r.err;

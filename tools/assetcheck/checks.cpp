@@ -14,9 +14,6 @@
 #include <cstring>
 #include <filesystem>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 namespace assetcheck {
 
 namespace {
@@ -252,14 +249,14 @@ void _check_ogg(const std::string& path, const std::vector<uint8_t>& bytes, size
                 const Extension& ext, Verdict* v) {
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_file(path.c_str(), &channels, &why);
-  if (!decoder) {
+  SoundOgg* ogg = sound_ogg_open_file(path.c_str(), &channels, &why);
+  if (!ogg) {
     _refuse_as(v, why, bytes, size, ext);
     return;
   }
   std::vector<int16_t> piece(SOUND_STREAM_BUFFER_VALUES);
-  const uint32_t frames = sound_ogg_decode_piece(decoder, channels, piece.data());
-  stb_vorbis_close(decoder);
+  const uint32_t frames = sound_ogg_decode_piece(ogg, piece.data());
+  sound_ogg_close(ogg);
   if (frames == 0) v->warnings.push_back("no sound could be decoded: it plays as silence");
 }
 

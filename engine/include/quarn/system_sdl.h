@@ -254,9 +254,10 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 // with a warning.
 
 using SoundHandle = uint32_t;
-// stb_vorbis's decoder, for the Ogg functions below.
-struct stb_vorbis;
-// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
+/// An open Ogg Vorbis file and the decoder's place in it, for the Ogg functions below; only
+/// those functions look inside.
+struct SoundOgg;
+/// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
 struct WavData;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
@@ -288,8 +289,11 @@ SoundHandle sound_load_sample(const char* path);
 /// REFUSAL_MALFORMED for data that is not a whole number of frames, REFUSAL_TOO_LARGE for data
 /// of 2^31 bytes or more. sound_load_sample's fatal lines are these refusals.
 bool sound_sample_check(const WavData* wav, Refusal* why);
-// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
-// OpenAL cannot take or a refused upload is fatal.
+/// Opens an Ogg Vorbis file and decodes its first two buffers. A chained file (streams one after
+/// another, as `cat a.ogg b.ogg` makes it) plays its links in order, then starts again with the
+/// first; the refill that moves to a later link opens that link's decoder. Anything
+/// sound_ogg_open_file refuses is fatal, the error line naming the file and the reason; so is a
+/// refused upload.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
@@ -301,19 +305,27 @@ void sound_update();
 void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
-// The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
-// file at a rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
-// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
-// `channels` is the file's channel count when it could be opened (also when refused), else 0.
-// Close with stb_vorbis_close.
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
-stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  Refusal* why);
-// Values (16-bit samples, channels interleaved) in one stream buffer.
+/// The checks of sound_load_stream without its fatal policy: an open mono or stereo file at a
+/// rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
+/// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the first link's count or rate).
+/// Every page is read at open: a page whose checksum fails is refused ("page 17 (byte 40213)
+/// fails its checksum", pages and links counted from 1), and so is a later link of a chained
+/// file with another rate or channel count (REFUSAL_UNSUPPORTED). Bytes after the last whole
+/// page are ignored when no page follows them (a cut-off last page, a tag).
+/// `channels` is the file's channel count when it could be opened (also when refused), else 0.
+/// Close with sound_ogg_close.
+SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
+/// The same for a file in memory; the bytes must stay in place until sound_ogg_close.
+SoundOgg* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels, Refusal* why);
+/// Samples per second of an open file.
+uint32_t sound_ogg_sample_rate(const SoundOgg* ogg);
+/// Values (16-bit samples, channels interleaved) in one stream buffer.
 constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
-// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
-// values). At the end of the file the rest is silence and the decoder goes back to the start.
-// Returns the frames decoded.
-uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer);
+/// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
+/// values, channels interleaved). At the end of the file the rest is silence and the decoder
+/// goes back to the start. Returns the frames decoded.
+uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer);
+/// Closes the file and releases the decoder; null is ignored.
+void sound_ogg_close(SoundOgg* ogg);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();
