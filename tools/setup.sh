@@ -11,7 +11,7 @@ packages=(
   # virtual display and input for the window tests
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # fixtures, asset generation and looking at output
-  sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
+  sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core ffmpeg libjpeg-turbo-progs
   # building and checking the Debian packages
   dpkg-dev file lintian desktop-file-utils appstream
   # the web build (Emscripten; its JS optimiser needs acorn) and the browser test
