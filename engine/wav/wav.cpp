@@ -1,9 +1,10 @@
 // WAV reader: a RIFF/WAVE file walked chunk by chunk for its format and its integer PCM data.
-#include <quarn/memory.h>
-#include <quarn/utils.h>
 #include <quarn/wav.h>
 
 #include <cstring>
+
+#include <quarn/memory.h>
+#include <quarn/utils.h>
 
 namespace {
 
