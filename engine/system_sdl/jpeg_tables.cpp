@@ -1,9 +1,10 @@
-// The Huffman table check that runs before stb_image decodes a JPEG. This stb_image takes two
-// things on trust: a table's sixteen code counts, which may add up to far more than the 256
-// symbols it has room for (it writes the surplus over the rest of its decoder state), and that a
-// scan only names tables defined before it (an undefined one is uninitialised memory, and the
-// decoder indexes with whatever it holds). Here the file's markers are walked the way the
-// decoder walks them, reading zeros past the end as it does, and both are refused.
+// The marker check that runs before stb_image decodes a JPEG. This stb_image takes two things on
+// trust: a table's sixteen code counts, which may add up to far more than the 256 symbols it has
+// room for (it writes the surplus over the rest of its decoder state), and that a scan only names
+// tables defined before it (an undefined one is uninitialised memory, and the decoder indexes
+// with whatever it holds). Here the file's markers are walked the way the decoder walks them,
+// reading zeros past the end as it does, and both are refused. So is arithmetic coding, which
+// this stb_image does not decode and would only call an unknown marker.
 #include <cstdint>
 
 #include "system_sdl/video_internal.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr const char* kTooManySymbols = "JPEG Huffman table with more than 256 symbols";
 constexpr const char* kUndefinedTable = "JPEG scan uses an undefined Huffman table";
+constexpr const char* kArithmetic = "arithmetic-coded JPEG is not supported";
 
 constexpr int kNoMarker = 0xFF;
 constexpr int kStartOfImage = 0xD8;
@@ -26,6 +28,9 @@ constexpr int kTableSlots = 4;
 constexpr int kTableSymbols = 256;
 
 bool _is_frame(int m) { return m == 0xC0 || m == 0xC1 || m == kProgressiveFrame; }
+// The arithmetic-coded frames (0xC9 to 0xCB, and 0xCD to 0xCF differential) and the segment
+// that conditions their coder (0xCC), which may come before the frame.
+bool _is_arithmetic(int m) { return m >= 0xC9 && m <= 0xCF; }
 bool _is_app_or_comment(int m) { return (m >= 0xE0 && m <= 0xEF) || m == 0xFE; }
 bool _is_restart(int m) { return m >= 0xD0 && m <= 0xD7; }
 
@@ -36,7 +41,13 @@ struct JpegWalk {
   bool defined[2][kTableSlots];  // [0] DC tables, [1] AC tables
   bool progressive;
   const char* refusal;
+  RefusalKind refusal_kind;
 };
+
+void _refuse(JpegWalk& w, RefusalKind kind, const char* text) {
+  w.refusal = text;
+  w.refusal_kind = kind;
+}
 
 bool _at_end(const JpegWalk& w) { return w.pos >= w.size; }
 int _get8(JpegWalk& w) { return _at_end(w) ? 0 : w.bytes[w.pos++]; }
@@ -73,7 +84,7 @@ bool _define_tables(JpegWalk& w) {
     int symbols = 0;
     for (int i = 0; i < 16; ++i) symbols += _get8(w);
     if (symbols > kTableSymbols) {
-      w.refusal = kTooManySymbols;
+      _refuse(w, REFUSAL_MALFORMED, kTooManySymbols);
       return false;
     }
     w.defined[table_class][slot] = true;
@@ -122,7 +133,7 @@ bool _scan_header(JpegWalk& w) {
     const int ac = tables[i] & 15;
     if (dc >= kTableSlots || ac >= kTableSlots) return false;
     if ((uses_dc && !w.defined[0][dc]) || (uses_ac && !w.defined[1][ac])) {
-      w.refusal = kUndefinedTable;
+      _refuse(w, REFUSAL_MALFORMED, kUndefinedTable);
       return false;
     }
   }
@@ -146,6 +157,10 @@ void _walk(JpegWalk& w) {
   // Header: tables and other segments up to the frame; bytes between segments are skipped.
   int m = _get_marker(w);
   while (!_is_frame(m)) {
+    if (_is_arithmetic(m)) {
+      _refuse(w, REFUSAL_UNSUPPORTED, kArithmetic);
+      return;
+    }
     if (!_other_marker(w, m)) return;
     m = _get_marker(w);
     while (m == kNoMarker) {
@@ -179,13 +194,13 @@ void _walk(JpegWalk& w) {
 
 namespace system_sdl_internal {
 
-bool _tex_jpeg_tables_check(const uint8_t* bytes, size_t size, Refusal* why) {
+bool _tex_jpeg_check(const uint8_t* bytes, size_t size, Refusal* why) {
   JpegWalk walk = {};
   walk.bytes = bytes;
   walk.size = size;
   _walk(walk);
   if (walk.refusal == nullptr) return true;
-  return refusal_set(why, REFUSAL_MALFORMED, "%s", walk.refusal);
+  return refusal_set(why, walk.refusal_kind, "%s", walk.refusal);
 }
 
 }  // namespace system_sdl_internal

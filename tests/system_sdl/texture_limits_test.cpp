@@ -1,17 +1,22 @@
-// Images too large to be textures: a few hundred kilobytes of PNG can stand for gigabytes of
-// pixels. Their size is read from the header and they are refused before anything is decoded.
+// Image files the decoder must not take on trust: images too large to be textures (a few hundred
+// kilobytes of PNG can stand for gigabytes of pixels; their size is read from the header and
+// they are refused before anything is decoded), and layouts that this stb_image mishandles,
+// checked or mended before it sees them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 #include "png_fixtures.h"
+#include "system_sdl/video_internal.h"
 #include "support/bytes.h"
 #include "support/support.h"
 
@@ -32,7 +37,8 @@ double peak_rss_mb() {
   return usage.ru_maxrss / 1024.0;
 }
 
-// Without a window the decoder knows no GL limit: 16384 a side, 4096 x 4096 pixels in all.
+// Without a window the decoder knows no GL limit: 16384 a side, TEX_MAX_PIXELS (8192 x 8192)
+// in all.
 TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   struct Case {
     uint32_t width, height;
@@ -40,9 +46,9 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   };
   const Case cases[] = {
       {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
-      {8192, 4096, true},    // twice the pixel budget
+      {16384, 8192, true},   // twice the pixel budget
       {32768, 1, true},      // one side too long for any texture
-      {4096, 4096, false},   // exactly the budget
+      {8192, 8192, false},   // exactly the budget
       {16384, 1, false},     // exactly the longest side
   };
   for (const Case& c : cases) {
@@ -72,6 +78,144 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       EXPECT_EQ(height, static_cast<int>(c.height));
       tex_decode_free(pixels);
     }
+  }
+}
+
+// The loader reads an image's size from its header before decoding it and names the first fault
+// in this order: not a power of two, then too large (a side beyond the GL's limit, or more pixels
+// than TEX_MAX_PIXELS). A power-of-two texture within the budget loads.
+TEST(TextureLimits, LoaderChecksHeaderSizesInOrder) {
+  ScratchDir dir;
+  struct Case {
+    const char* file;
+    std::string png;
+    std::string error;  // empty: it loads
+  };
+  const Case cases[] = {
+      {"square5000.png", grey_png(5000, 5000), "Texture dimensions is not power of 2"},
+      {"wide.png", grey_png(32768, 2),
+       "Unable to decode image wide.png: image of 32768 x 2 pixels is too large (at most 16384 a "
+       "side and 67108864 in all)"},
+      {"large.png", grey_png(8192, 4096), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file(c.file, c.png);
+    const auto load = [&] {
+      video_init(64, 64, "texture limits test");
+      uint32_t width = 0, height = 0;
+      tex_size(tex_load(c.file), &width, &height);
+      std::printf("%u x %u\n", width, height);
+    };
+    if (!c.error.empty()) {
+      expect_fatal(load, c.error);
+      continue;
+    }
+    const ChildResult r = run_in_child(load);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "8192 x 4096\n");
+  }
+}
+
+// Writes a pattern over the stack below the caller, so that bytes a decoder reads without ever
+// having written them show as that pattern rather than as whatever was left there: a fault that
+// comes and goes from run to run shows every time.
+__attribute__((noinline)) void paint_stack() {
+  volatile uint8_t junk[256 * 1024];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+// PNG layouts this stb_image mishandles. Palette indices past the end of the palette (invalid,
+// but common) read the decoder's palette array where nothing was written: every such index must
+// come out as opaque black. An empty first image-data chunk made the decoder copy zero bytes to
+// a null pointer (undefined; it stops the sanitizer build): it must decode as if it were not
+// there. The file the decoder is given instead is a valid PNG: ImageMagick, which checks every
+// chunk's checksum, reads the same pixels from it.
+TEST(TextureLimits, PngLayouts) {
+  ScratchDir dir;
+  constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlack = 0xFF000000;
+  const std::string red_green = png_chunk("PLTE", std::string("\xFF\0\0\0\xFF\0", 6));
+  const std::string red = png_chunk("PLTE", std::string("\xFF\0\0", 3));
+  // 16 x 16 pixels of 8 bits and 4 x 4 of 4 bits, pixel i having index i.
+  std::string indices8, indices4;
+  for (int y = 0; y < 16; ++y) {
+    indices8 += '\0';  // filter: none
+    for (int x = 0; x < 16; ++x) indices8 += static_cast<char>(16 * y + x);
+  }
+  for (int y = 0; y < 4; ++y) {
+    indices4 += '\0';
+    indices4 += static_cast<char>((4 * y) << 4 | (4 * y + 1));
+    indices4 += static_cast<char>((4 * y + 2) << 4 | (4 * y + 3));
+  }
+  // Expected pixels: the palette's colours for the first indices, black for the rest.
+  const auto palette = [=](std::vector<uint32_t> first, size_t count) {
+    first.resize(count, kBlack);
+    return first;
+  };
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  struct Case {
+    const char* what;
+    std::string png;
+    std::vector<uint32_t> pixels;  // RGBA, red in the low byte; empty when refused
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"8-bit indices past a palette of two",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green}), palette({kRed, kGreen}, 256),
+       nullptr},
+      {"4-bit indices past a palette of one", png_file(4, 4, 4, PNG_PALETTE, indices4, {red}),
+       palette({kRed}, 16), nullptr},
+      {"indices past a palette with transparency",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, png_chunk("tRNS", "\x80\x40")}),
+       palette({0x800000FF, 0x4000FF00}, 256), nullptr},
+      {"transparency for more entries than the palette has",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, png_chunk("tRNS", "\x80\x40\x20")}),
+       {},
+       "bad tRNS len"},
+      {"empty image-data chunk first",
+       png_file(2, 1, 8, PNG_RGB, std::string("\0\xFF\0\0\0\xFF\0", 7), {png_chunk("IDAT", "")}),
+       {kRed, kGreen},
+       nullptr},
+      {"only an empty image-data chunk",
+       signature + png_chunk("IHDR", png_ihdr(2, 1, 8, PNG_RGB)) + png_chunk("IDAT", "") +
+           png_chunk("IEND", ""),
+       {},
+       "no IDAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int width = 0, height = 0;
+    Refusal why{};
+    paint_stack();
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(),
+                                 &width, &height, &why);
+    if (c.reason) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_STREQ(why.text, c.reason);
+      continue;
+    }
+    ASSERT_NE(pixels, nullptr) << why.text;
+    ASSERT_EQ(static_cast<size_t>(width) * static_cast<size_t>(height), c.pixels.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < c.pixels.size(); ++i) {
+      uint32_t got = 0;
+      std::memcpy(&got, pixels + 4 * i, 4);
+      if (got != c.pixels[i] && wrong++ < 4) {
+        ADD_FAILURE() << "pixel " << i << ": " << std::hex << got << " instead of " << c.pixels[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    uint8_t* mended = nullptr;
+    size_t mended_size = 0;
+    ASSERT_TRUE(system_sdl_internal::_tex_png_mend(reinterpret_cast<const uint8_t*>(c.png.data()),
+                                                   c.png.size(), &mended, &mended_size, nullptr));
+    ASSERT_NE(mended, nullptr);
+    write_file("mended.png", std::string(reinterpret_cast<char*>(mended), mended_size));
+    mem_free(mended);
+    ASSERT_EQ(std::system("convert -regard-warnings mended.png -depth 8 RGBA:mended.rgba"), 0);
+    EXPECT_EQ(read_file("mended.rgba"),
+              std::string(reinterpret_cast<char*>(pixels), c.pixels.size() * 4));
+    tex_decode_free(pixels);
   }
 }
 
@@ -175,6 +319,7 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
     const char* name;
     std::string bytes;
     const char* reason;  // null: decodes
+    RefusalKind kind = REFUSAL_MALFORMED;
   };
   // Tables defined after the scan that uses them do not count.
   std::string late = crafted_jpeg("", 0, 0);
@@ -198,6 +343,16 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
             0);
   all.push_back({"baseline from ImageMagick", read_file("baseline.jpg"), nullptr});
   all.push_back({"progressive from ImageMagick", read_file("progressive.jpg"), nullptr});
+  // Arithmetic coding: this stb_image knows only Huffman-coded frames and would call the frame
+  // header an unknown marker.
+  ASSERT_EQ(std::system("convert -size 8x8 gradient:red-blue PPM:in.ppm && "
+                        "cjpeg -arithmetic in.ppm > arithmetic.jpg && "
+                        "cjpeg -arithmetic -progressive in.ppm > arithmetic_progressive.jpg"),
+            0);
+  for (const char* file : {"arithmetic.jpg", "arithmetic_progressive.jpg"}) {
+    all.push_back(
+        {file, read_file(file), "arithmetic-coded JPEG is not supported", REFUSAL_UNSUPPORTED});
+  }
   for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     int width = 0, height = 0;
@@ -207,6 +362,7 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
     if (c.reason) {
       EXPECT_EQ(pixels, nullptr);
       EXPECT_STREQ(why.text, c.reason);
+      EXPECT_EQ(why.kind, c.kind);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_GE(width, 8);
@@ -232,7 +388,7 @@ TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
         tex_load("bomb.png");
       },
       "Unable to decode image bomb.png: image of 16384 x 16384 pixels is too large (at most 16384 "
-      "a side and 16777216 in all)");
+      "a side and 67108864 in all)");
   rusage after;
   getrusage(RUSAGE_CHILDREN, &after);
   double load_cpu = 99;
