@@ -172,6 +172,10 @@ TEST(TextureLimits, PngLayouts) {
        png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, png_chunk("tRNS", "\x80\x40\x20")}),
        {},
        "bad tRNS len"},
+      // PNG forbids a second palette; each one lengthened would let a file of tiny palettes grow
+      // sixty-fold in the mending.
+      {"two palettes", png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, red}), {},
+       "PNG with more than one PLTE"},
       {"empty image-data chunk first",
        png_file(2, 1, 8, PNG_RGB, std::string("\0\xFF\0\0\0\xFF\0", 7), {png_chunk("IDAT", "")}),
        {kRed, kGreen},
