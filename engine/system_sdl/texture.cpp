@@ -71,7 +71,8 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
   if (stbi_info_from_memory(in.bytes, in.size, &w, &h, &components)) {
     if (pow2_only && (!_is_pow2(static_cast<uint32_t>(w)) || !_is_pow2(static_cast<uint32_t>(h)))) {
       *not_pow2 = true;
-      refusal_set(why, REFUSAL_UNSUPPORTED, "image of %d x %d pixels: not a power of two", w, h);
+      refusal_set(why, REFUSAL_UNSUPPORTED,
+                  "image of %d x %d pixels: its sides must be powers of 2", w, h);
       mem_free(in.mended);
       return nullptr;
     }
