@@ -20,7 +20,7 @@ namespace {
 constexpr uint64_t kMaxFuzzedPixels = 512 * 512;
 
 bool within_limits(int width, int height) {
-  constexpr int kSide = static_cast<int>(system_sdl_internal::kMaxTextureSide);
+  constexpr int kSide = static_cast<int>(TEX_MAX_SIDE);
   return width <= kSide && height <= kSide &&
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= TEX_MAX_PIXELS;
 }

@@ -125,7 +125,7 @@ void _tex_pool_reset() {
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
-  g_video.max_texture_side = kMaxTextureSide;
+  g_video.max_texture_side = TEX_MAX_SIDE;
   if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_video.max_texture_side) {
     g_video.max_texture_side = static_cast<uint32_t>(gl_max);
   }

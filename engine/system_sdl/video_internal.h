@@ -26,9 +26,6 @@ struct TextureSlot {
   bool used;
 };
 
-// The longest side tex_decode accepts while no window has told the GL's own limit.
-constexpr uint32_t kMaxTextureSide = 16384;
-
 // The frames-per-second window of the frame clock.
 struct FpsWindow {
   uint32_t fps;              // frames counted in the last completed window
@@ -72,7 +69,7 @@ struct VideoState {
   // Texture pool.
   TextureSlot textures[TEX_POOL_SIZE];
   uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
-  uint32_t max_texture_side = kMaxTextureSide;  // the longest side tex_decode accepts
+  uint32_t max_texture_side = TEX_MAX_SIDE;  // the longest side tex_decode accepts
 };
 extern VideoState g_video;
 

@@ -172,8 +172,11 @@ constexpr uint32_t TEX_POOL_SIZE = 64;
 /// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
 /// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
 /// the file's header and a larger image is refused before anything is decoded. Every
-/// power-of-two texture of up to this many pixels whose sides the GL takes loads.
+/// power-of-two texture of up to this many pixels loads, if the GL takes its sides.
 constexpr uint64_t TEX_MAX_PIXELS = 8192ull * 8192ull;
+/// The longest side, in pixels, an image may have to be decoded while no window is open; with
+/// one, the GL's maximum texture size where that is lower.
+constexpr uint32_t TEX_MAX_SIDE = 16384;
 
 /// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
 /// already loaded from the same path string. The size is judged from the file's header before
@@ -189,8 +192,8 @@ void tex_free(TexHandle handle);
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
 /// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
-/// in `why` (may be null). An image whose header gives more than 16384 pixels a side (or the
-/// GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
+/// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or
+/// the GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
 /// refused before decoding (REFUSAL_TOO_LARGE), with a reason that gives its size and the
 /// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs,
 /// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
