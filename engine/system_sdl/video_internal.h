@@ -134,9 +134,10 @@ void _tex_pool_reset();
 uint32_t _get_gl_id(TexHandle handle);
 bool _is_pow2(uint32_t x);
 // The markers of a JPEG checked before stb_image decodes it (jpeg_tables.cpp): false, with the
-// reason, for a Huffman table of more than 256 symbols or a scan that uses a table not yet
-// defined (REFUSAL_MALFORMED), and for arithmetic coding (REFUSAL_UNSUPPORTED). Anything that is
-// not a JPEG passes.
+// reason, for a Huffman table of more than 256 symbols, a scan that uses a Huffman or
+// quantization table not yet defined, or a frame component that no scan codes
+// (REFUSAL_MALFORMED), and for arithmetic coding (REFUSAL_UNSUPPORTED). Anything that is not a
+// JPEG passes.
 bool _tex_jpeg_check(const uint8_t* bytes, size_t size, Refusal* why);
 // A PNG's chunks mended before stb_image decodes it (png_chunks.cpp): a palette image's PLTE
 // lengthened to 256 entries, the added ones opaque black, and empty IDAT chunks left out. True

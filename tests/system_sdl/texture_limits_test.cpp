@@ -282,12 +282,23 @@ std::string jpeg_segment(uint8_t marker, const std::string& body) {
          body;
 }
 
-// An 8 x 8 grey JPEG put together from its segments: `tables` are whole DHT segments, the one
-// scan names DC table `dc` and AC table `ac`.
-std::string crafted_jpeg(const std::string& tables, int dc, int ac) {
+// The frame header of an 8 x 8 baseline JPEG: component ids 1, 2, ..., each sampled 1 x 1 with
+// its quantization table from `quantization_tables`.
+std::string jpeg_frame(const std::vector<int>& quantization_tables) {
+  std::string body("\x08\x00\x08\x00\x08", 5);
+  body += static_cast<char>(quantization_tables.size());
+  for (size_t i = 0; i < quantization_tables.size(); ++i) {
+    body += {static_cast<char>(i + 1), '\x11', static_cast<char>(quantization_tables[i])};
+  }
+  return jpeg_segment(0xC0, body);
+}
+
+// An 8 x 8 JPEG put together from its segments: quantization table 0, the frame (by default one
+// grey component), `tables` (whole DHT segments), and one scan of component 1 that names DC
+// table `dc` and AC table `ac`.
+std::string crafted_jpeg(const std::string& tables, int dc, int ac,
+                         const std::string& frame = jpeg_frame({0})) {
   const std::string quantization = jpeg_segment(0xDB, std::string(1, '\0') + std::string(64, 1));
-  const std::string frame =
-      jpeg_segment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
   const std::string scan = jpeg_segment(
       0xDA, std::string{1, 1, static_cast<char>(dc << 4 | ac), 0, 63, 0});
   return "\xFF\xD8" + quantization + frame + tables + scan + std::string(8, '\0') + "\xFF\xD9";
@@ -306,12 +317,13 @@ std::string huffman_table(int table_class, int slot, const std::vector<int>& cou
   return jpeg_segment(0xC4, body);
 }
 
-// This stb_image trusts a JPEG's Huffman tables: a table's code counts may add up to more than
-// its 256 symbols (the surplus is written over the decoder's other tables), and a scan may name
-// a table that was never defined (the decoder then indexes with uninitialised memory, and
-// crashed the fuzzer). Both are refused before decoding; real baseline and progressive JPEGs,
-// whose scans name tables defined between scans, still decode.
-TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
+// This stb_image trusts a JPEG's tables: a Huffman table's code counts may add up to more than
+// its 256 symbols (the surplus is written over the decoder's other tables), a scan may name a
+// Huffman or quantization table that was never defined, and a frame component may be coded by no
+// scan (the decoder then works from uninitialised memory; the fuzzer found both kinds). All are
+// refused before decoding, and so is arithmetic coding, which it cannot decode; real baseline and
+// progressive JPEGs, whose scans name tables defined between scans, still decode.
+TEST(TextureLimits, JpegMarkersAreCheckedBeforeDecoding) {
   ScratchDir dir;
   std::vector<int> one_code(16, 0);
   one_code[0] = 1;
@@ -341,6 +353,11 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
       {"DC table 3 undefined", crafted_jpeg(dc0 + ac0, 3, 0),
        "JPEG scan uses an undefined Huffman table"},
       {"tables only after the scan", late, "JPEG scan uses an undefined Huffman table"},
+      // The decoder would multiply by, or build pixels from, memory it never wrote.
+      {"quantization table 1 undefined", crafted_jpeg(dc0 + ac0, 0, 0, jpeg_frame({1})),
+       "JPEG scan uses an undefined quantization table"},
+      {"component 2 of 3 in no scan", crafted_jpeg(dc0 + ac0, 0, 0, jpeg_frame({0, 0, 0})),
+       "JPEG image component that no scan codes"},
   };
   ASSERT_EQ(std::system("convert -size 16x16 gradient:red-blue -quality 90 baseline.jpg && "
                         "convert -size 16x16 gradient:red-blue -interlace JPEG progressive.jpg"),
