@@ -36,9 +36,10 @@ __attribute__((noinline)) void paint_stack(uint8_t value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0;
   int channels = 0;
-  // The JPEG check comes first here too: stb_image's measuring builds the Huffman tables. A PNG
-  // is measured as it stands; mending it changes no size.
+  // The JPEG and PNM checks come first here too: stb_image's measuring builds the Huffman tables
+  // and sums the PNM header's numbers. A PNG is measured as it stands; mending it changes no size.
   if (size <= 0x7fffffff && system_sdl_internal::_tex_jpeg_check(data, size, nullptr) &&
+      system_sdl_internal::_tex_pnm_check(data, size, nullptr) &&
       stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels > kMaxFuzzedPixels && within_limits(width, height)) return 0;

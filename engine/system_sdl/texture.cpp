@@ -26,14 +26,15 @@ struct DecoderInput {
 };
 
 // The checks and mends that come before stb_image reads a byte of the file: even measuring a
-// JPEG builds its Huffman tables, and a PNG's chunks are mended as a whole.
+// JPEG builds its Huffman tables, measuring a PNM sums its header's numbers, and a PNG's chunks
+// are mended as a whole.
 bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why) {
   *in = DecoderInput{bytes, 0, nullptr};
   // stb_image counts the input in an int; a mended PNG grows by at most one palette.
   if (size > static_cast<size_t>(INT_MAX) - 1024) {
     return refusal_set(why, REFUSAL_TOO_LARGE, "file too large");
   }
-  if (!_tex_jpeg_check(bytes, size, why)) return false;
+  if (!_tex_jpeg_check(bytes, size, why) || !_tex_pnm_check(bytes, size, why)) return false;
   size_t mended_size = 0;
   if (!_tex_png_mend(bytes, size, &in->mended, &mended_size, why)) return false;
   if (in->mended) {
@@ -81,12 +82,7 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
       return nullptr;
     }
   }
-  // This stb_image turns a 16-bit PNM into four channels with its 8-bit converter and reads
-  // past the end of its own buffer: such images are refused before decoding.
-  const bool pnm = in.size >= 2 && in.bytes[0] == 'P' && (in.bytes[1] == '5' || in.bytes[1] == '6');
-  if (pnm && stbi_is_16_bit_from_memory(in.bytes, in.size)) {
-    refusal_set(why, REFUSAL_UNSUPPORTED, "16-bit PNM images are not supported");
-  } else if (stbi_is_hdr_from_memory(in.bytes, in.size)) {
+  if (stbi_is_hdr_from_memory(in.bytes, in.size)) {
     // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
     // truncated HDR file hangs the decoder: such images are refused before decoding.
     refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");

@@ -139,6 +139,10 @@ bool _is_pow2(uint32_t x);
 // (REFUSAL_MALFORMED), and for arithmetic coding (REFUSAL_UNSUPPORTED). Anything that is not a
 // JPEG passes.
 bool _tex_jpeg_check(const uint8_t* bytes, size_t size, Refusal* why);
+// The header of a binary PNM (P5, P6) checked before stb_image reads it (pnm_header.cpp):
+// false, with the reason, for a number too large for an int or samples the file is too short to
+// hold (REFUSAL_MALFORMED), and for 16-bit samples (REFUSAL_UNSUPPORTED). Anything else passes.
+bool _tex_pnm_check(const uint8_t* bytes, size_t size, Refusal* why);
 // A PNG's chunks mended before stb_image decodes it (png_chunks.cpp): a palette image's PLTE
 // lengthened to 256 entries, the added ones opaque black, and empty IDAT chunks left out. True
 // with *mended null when the file goes to the decoder as it stands (anything that is not a PNG

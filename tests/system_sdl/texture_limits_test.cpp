@@ -223,31 +223,40 @@ TEST(TextureLimits, PngLayouts) {
   }
 }
 
-// This stb_image reads past the end of its own buffer when it turns a 16-bit PNM into RGBA: such
-// files are refused before decoding. 8-bit ones still load.
-TEST(TextureLimits, SixteenBitPnmIsRefused) {
+// Binary PNM files this stb_image mishandles, refused before decoding: 16-bit samples (it reads
+// past the end of its own buffer turning them into RGBA), a cut file (it ignores the short read
+// and hands back its unfilled buffer as pixels; found by the fuzzer), and a header number too
+// long for an int (its sum overflows). 8-bit files, whole, still load.
+TEST(TextureLimits, PnmHeadersAreCheckedBeforeDecoding) {
   ScratchDir dir;
+  ASSERT_EQ(std::system("convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm && "
+                        "convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm && "
+                        "convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm"),
+            0);
+  const std::string rgb8 = read_file("rgb8.ppm");
   struct Case {
-    const char* command;
-    const char* file;
-    bool refused;
+    const char* what;
+    std::string bytes;
+    const char* reason;  // null: decodes
   };
   const Case cases[] = {
-      {"convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm", "rgb16.ppm", true},
-      {"convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm", "grey16.pgm", true},
-      {"convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm", "rgb8.ppm", false},
+      {"16-bit colour", read_file("rgb16.ppm"), "16-bit PNM images are not supported"},
+      {"16-bit grey", read_file("grey16.pgm"), "16-bit PNM images are not supported"},
+      {"8-bit colour", rgb8, nullptr},
+      {"8-bit colour cut by one byte", rgb8.substr(0, rgb8.size() - 1), "PNM file truncated"},
+      {"header only", "P6\n4 4\n255\n", "PNM file truncated"},
+      {"width too long for an int", "P5\n99999999999 1\n255\n\x01", "PNM header number too large"},
+      {"maximum value above 65535", "P5 1 1 70000\n\x01\x01", "max value > 65535"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_EQ(std::system(c.command), 0);
-    const std::string bytes = read_file(c.file);
+    SCOPED_TRACE(c.what);
     int width = 0, height = 0;
     Refusal why{};
-    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
                                  &width, &height, &why);
-    if (c.refused) {
+    if (c.reason) {
       EXPECT_EQ(pixels, nullptr);
-      EXPECT_STREQ(why.text, "16-bit PNM images are not supported");
+      EXPECT_STREQ(why.text, c.reason);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_EQ(width, 4);
