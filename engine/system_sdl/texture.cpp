@@ -3,10 +3,29 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// stb_image allocates its buffers without clearing them, and some of its readers leave parts
+// unwritten in a damaged file (a cut uncompressed TGA's missing rows; TGA has no signature by
+// which a check could know the file first). Its allocations are zero-filled, grown parts
+// included, so such parts come out black rather than as whatever the heap held.
+void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
+  uint8_t* grown = static_cast<uint8_t*>(realloc(block, new_size));
+  if (grown && new_size > old_size) std::memset(grown + old_size, 0, new_size - old_size);
+  return grown;
+}
+
+}  // namespace
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO  // files are read through the engine's file functions
+#define STBI_MALLOC(size) calloc(1, (size))
+#define STBI_REALLOC_SIZED(block, old_size, new_size) \
+  _stbi_realloc_zeroed((block), (old_size), (new_size))
+#define STBI_FREE(block) free(block)
 #include <stb_image.h>
 
 #include <quarn/memory.h>

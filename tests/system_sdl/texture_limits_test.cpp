@@ -267,6 +267,46 @@ TEST(TextureLimits, PnmHeadersAreCheckedBeforeDecoding) {
   }
 }
 
+// Fills freed heap blocks of the sizes given with a pattern, so that a decoder's next
+// allocations of those sizes start out holding it (the allocator hands back what was freed last)
+// rather than whatever happened to be there.
+void paint_heap(const std::vector<size_t>& sizes) {
+  for (int round = 0; round < 8; ++round) {
+    std::vector<void*> blocks;
+    for (size_t size : sizes) {
+      blocks.push_back(std::malloc(size));
+      std::memset(blocks.back(), 0xA5, size);
+    }
+    for (void* block : blocks) std::free(block);
+  }
+}
+
+// This stb_image reads an uncompressed TGA's rows without looking whether the file holds them,
+// and TGA has no signature to check a file by: a cut file's missing rows came back as whatever
+// the heap held (found by the fuzzer). The decoder's allocations are zero-filled, so they come
+// out black, the same on every run.
+TEST(TextureLimits, CutTgaRowsComeOutBlack) {
+  ScratchDir dir;
+  ASSERT_EQ(std::system("convert -size 4x4 xc:red -compress none TGA:red.tga"), 0);
+  const std::string tga = read_file("red.tga");
+  ASSERT_EQ(tga.size(), 18u + 4 * 4 * 3);
+  // Rows are stored bottom up: without its last 12 bytes the file lacks the top row.
+  const std::string cut = tga.substr(0, tga.size() - 12);
+  int width = 0, height = 0;
+  Refusal why{};
+  paint_heap({4 * 4 * 3, 4 * 4 * 4});
+  uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), &width,
+                               &height, &why);
+  ASSERT_NE(pixels, nullptr) << why.text;
+  ASSERT_EQ(width * height, 16);
+  for (int i = 0; i < 16; ++i) {
+    uint32_t got = 0;
+    std::memcpy(&got, pixels + 4 * i, 4);
+    EXPECT_EQ(got, i < 4 ? 0xFF000000u : 0xFF0000FFu) << "pixel " << i;
+  }
+  tex_decode_free(pixels);
+}
+
 // This stb_image's run-length HDR decoder never advances on a zero count, so a truncated HDR file
 // hung the decoder for good: HDR files are refused before decoding.
 TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
