@@ -447,26 +447,26 @@ TEST(TextureLimits, JpegMarkersAreCheckedBeforeDecoding) {
 TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
   ScratchDir dir;
   write_file("bomb.png", grey_png(16384, 16384));
-  rusage before;
-  getrusage(RUSAGE_CHILDREN, &before);
   const FatalOutcome outcome = expect_fatal(
       [] {
         video_init(64, 64, "texture limits test");
-        // The CPU time from here on, said on the way out.
+        // The CPU time from here on and the child's own peak memory, said on the way out (the
+        // children of earlier tests, which load large textures, must not count).
         static double mark = cpu_seconds();
-        std::atexit([] { std::printf("load cpu %.3f\n", cpu_seconds() - mark); });
+        std::atexit([] {
+          std::printf("load cpu %.3f peak %.1f\n", cpu_seconds() - mark, peak_rss_mb());
+        });
         tex_load("bomb.png");
       },
       "Unable to decode image bomb.png: image of 16384 x 16384 pixels is too large (at most 16384 "
       "a side and 67108864 in all)");
-  rusage after;
-  getrusage(RUSAGE_CHILDREN, &after);
-  double load_cpu = 99;
-  ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf", &load_cpu), 1)
+  double load_cpu = 99, peak_mb = 9999;
+  ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf peak %lf", &load_cpu, &peak_mb),
+            2)
       << outcome.child.out;
   EXPECT_LT(load_cpu, 1.0);
   // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
-  EXPECT_LT(after.ru_maxrss / 1024.0, 400.0);
+  EXPECT_LT(peak_mb, 400.0);
   const auto& log = outcome.log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");
