@@ -194,26 +194,28 @@ uint32_t _ilog(int32_t value) {
   return bits;
 }
 
-// A double turned into an int the way the decoder's casts come out on x86-64: truncated, and
-// INT_MIN (the processor's "indefinite integer") for NaN and anything outside the int range,
-// where a plain cast would be undefined.
-int _as_decoder_int(double value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
-  return static_cast<int>(value);
-}
+// Whether a plain cast of `value` to int, as the decoder makes it, is defined: only for values
+// that truncate into the int range (never for NaN or infinity).
+bool _int_cast_defined(double value) { return value > -2147483649.0 && value < 2147483648.0; }
 
 // The decoder's own count of values in a lookup-1 codebook (computed its way, in floats, so the
-// number of values read here matches the number it reads), or -1 where it refuses.
+// number of values read here matches the number it reads), or -1 where it refuses. On the way it
+// casts r^dimensions and (r + 1)^dimensions to int. Beyond the int range those casts are
+// undefined and processors answer differently (x86-64 gives INT_MIN, arm64 saturates to INT_MAX),
+// so the decoder's count, and with it the header it parses, would depend on the machine. Such a
+// power needs 31 or more dimensions on a book of few entries, which no real file has: it is
+// refused, like a count the decoder refuses itself.
 int _lookup1_values(int entries, int dimensions) {
-  int r = _as_decoder_int(
-      std::floor(std::exp(static_cast<float>(std::log(static_cast<float>(entries))) / dimensions)));
-  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r) + 1, dimensions))) <= entries) {
-    ++r;
-  }
+  const double root =
+      std::floor(std::exp(static_cast<float>(std::log(static_cast<float>(entries))) / dimensions));
+  if (!_int_cast_defined(root)) return -1;
+  int r = static_cast<int>(root);
+  const double next = std::floor(std::pow(static_cast<float>(r) + 1, dimensions));
+  if (!_int_cast_defined(next)) return -1;
+  if (static_cast<int>(next) <= entries) ++r;
   if (std::pow(static_cast<float>(r) + 1, dimensions) <= entries) return -1;
-  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r), dimensions))) > entries) {
-    return -1;
-  }
+  const double power = std::floor(std::pow(static_cast<float>(r), dimensions));
+  if (!_int_cast_defined(power) || static_cast<int>(power) > entries) return -1;
   return r;
 }
 

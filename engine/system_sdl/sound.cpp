@@ -1,10 +1,8 @@
 // Sound: one OpenAL device and context, eight shared sources, a pool of 64 samples and streams.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include <quarn/memory.h>
@@ -41,8 +39,6 @@ struct SoundSlot {
 struct SoundState {
   ALCdevice* audio_device;
   ALCcontext* audio_context;
-  pid_t owner;     // the process that opened the device (a forked child must not close it)
-  bool exit_hook;  // _close_device_at_exit is registered
   ALuint sources[SOUND_MAX_SOURCES];
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
@@ -179,20 +175,14 @@ void _close_device() {
 
 // A fatal error ends the process with the device open: it is closed on the way out, so the
 // output is finished properly and the audio library has nothing left to complain about.
-void _close_device_at_exit() {
-  if (log_ending_fatally() && g_sound.owner == getpid()) _close_device();
-}
+void _close_device_step(void*) { _close_device(); }
 
 }  // namespace
 
 void sound_init() {
   g_sound.audio_device = alcOpenDevice(nullptr);
   if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
-  g_sound.owner = getpid();
-  if (!g_sound.exit_hook) {
-    std::atexit(_close_device_at_exit);
-    g_sound.exit_hook = true;
-  }
+  log_add_shutdown_step(_close_device_step, nullptr);
   g_sound.audio_context = alcCreateContext(g_sound.audio_device, nullptr);
   if (!g_sound.audio_context) LOG_ERROR("Unable to create audio context");
   alcMakeContextCurrent(g_sound.audio_context);
@@ -224,6 +214,7 @@ void sound_init() {
 }
 
 void sound_close() {
+  log_remove_shutdown_step(_close_device_step, nullptr);
   alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
   _close_device();
   LOG_INFO("Sound closed");
@@ -263,36 +254,68 @@ uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buff
   return static_cast<uint32_t>(frames);
 }
 
+bool sound_sample_check(const WavData* wav, Refusal* why) {
+  if (wav->channels != 1 && wav->channels != 2) {
+    refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %u", wav->channels);
+    if (why) why->value = wav->channels;
+    return false;
+  }
+  if (_sound_format(wav) == 0) {
+    return refusal_set(why, REFUSAL_UNSUPPORTED, "unsupported sample size of %u bits",
+                       wav->bits_per_sample);
+  }
+  if (!_rate_playable(wav->sample_rate)) {
+    refusal_set(why, REFUSAL_SAMPLE_RATE, "unsupported sample rate %u", wav->sample_rate);
+    if (why) why->value = wav->sample_rate;
+    return false;
+  }
+  const uint32_t frame_bytes = wav->channels * (wav->bits_per_sample / 8);
+  if (wav->size % frame_bytes != 0) {
+    return refusal_set(why, REFUSAL_MALFORMED,
+                       "sound data of %u bytes is not a whole number of %u-byte frames",
+                       wav->size, frame_bytes);
+  }
+  // OpenAL counts the bytes of an upload in an int.
+  if (wav->size > static_cast<uint32_t>(INT_MAX)) {
+    return refusal_set(why, REFUSAL_TOO_LARGE, "sound data of %u bytes is too large (at most %d)",
+                       wav->size, INT_MAX);
+  }
+  return true;
+}
+
 SoundHandle sound_load_sample(const char* path) {
   const SoundHandle handle = _take_record();
   LOG_INFO("Loading sound from file %s", path);
   WavData* wav = wav_load(path);
 
   // What OpenAL would refuse is refused here, where the error can name the file.
-  const uint32_t rate = wav->sample_rate;
+  Refusal why{};
+  const bool playable = sound_sample_check(wav, &why);
   const uint32_t data_size = wav->size;
-  const uint32_t frame_bytes = wav->channels * ((wav->bits_per_sample + 7) / 8);
-  const bool whole_frames = frame_bytes == 0 || data_size % frame_bytes == 0;
+  const uint32_t frame_bytes = wav->channels * (wav->bits_per_sample / 8);
 
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   const bool created = alGetError() == AL_NO_ERROR;
-  const ALenum format = _sound_format(wav);
-  const bool playable = _rate_playable(rate) && whole_frames && data_size <= INT_MAX;
   ALenum upload_error = AL_NO_ERROR;
-  if (created && format != 0 && playable) {
-    alBufferData(buffer, format, wav->data, static_cast<ALsizei>(data_size),
-                 static_cast<ALsizei>(rate));
+  if (created && playable) {
+    alBufferData(buffer, _sound_format(wav), wav->data, static_cast<ALsizei>(data_size),
+                 static_cast<ALsizei>(wav->sample_rate));
     upload_error = alGetError();
   }
   wav_free(wav);
   if (!created) LOG_ERROR("Unable to create sound buffer");
-  if (format == 0 || !playable || upload_error != AL_NO_ERROR) alDeleteBuffers(1, &buffer);
-  if (format == 0) LOG_ERROR("Bad sound format");
-  if (!_rate_playable(rate)) LOG_ERROR("Unsupported sample rate %u in sound file %s", rate, path);
-  if (!playable) {
-    LOG_ERROR("Sound data of %u bytes in %s is not a whole number of %u-byte frames", data_size,
-              path, frame_bytes);
+  if (!playable || upload_error != AL_NO_ERROR) alDeleteBuffers(1, &buffer);
+  switch (why.kind) {
+    case REFUSAL_NONE: break;
+    case REFUSAL_CHANNELS:
+    case REFUSAL_UNSUPPORTED: LOG_ERROR("Bad sound format");
+    case REFUSAL_SAMPLE_RATE:
+      LOG_ERROR("Unsupported sample rate %u in sound file %s", why.value, path);
+    case REFUSAL_MALFORMED:
+      LOG_ERROR("Sound data of %u bytes in %s is not a whole number of %u-byte frames", data_size,
+                path, frame_bytes);
+    case REFUSAL_TOO_LARGE: LOG_ERROR("Sound data of %u bytes in %s is too large", data_size, path);
   }
   if (upload_error != AL_NO_ERROR) {
     LOG_ERROR("Unable to upload sound %s (OpenAL error 0x%x)", path,

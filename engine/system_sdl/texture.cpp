@@ -37,6 +37,35 @@ using namespace system_sdl_internal;
 
 namespace {
 
+// The pool's entries.
+struct TextureSlot {
+  char* file;  // the path exactly as passed to tex_load
+  uint32_t refs;
+  uint32_t width;
+  uint32_t height;
+  uint32_t gl_id;
+  bool used;
+};
+
+// The pool, and the longest side tex_decode accepts.
+struct TexturePool {
+  TextureSlot textures[TEX_POOL_SIZE];
+  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
+  uint32_t max_texture_side = TEX_MAX_SIDE;  // the longest side tex_decode accepts
+};
+TexturePool g_tex_pool;
+
+// The one check of a texture handle, for every function that takes one (the draw calls too):
+// a handle that does not name a loaded texture is ignored with a warning, rather than allowed
+// to wrap a reference count, read a stale slot or index past the pool.
+TextureSlot* _loaded_slot(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) {
+    LOG_WARNING("Invalid texture handle %u", handle);
+    return nullptr;
+  }
+  return &g_tex_pool.textures[handle];
+}
+
 // What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here).
 struct DecoderInput {
   const uint8_t* bytes;
@@ -67,13 +96,13 @@ bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why)
 // Whether an image of w x h pixels may be decoded; the refusal gives its size and the limits.
 bool _within_limits(int w, int h, Refusal* why) {
   const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-  if (static_cast<uint32_t>(w) <= g_video.max_texture_side &&
-      static_cast<uint32_t>(h) <= g_video.max_texture_side && pixels <= TEX_MAX_PIXELS) {
+  if (static_cast<uint32_t>(w) <= g_tex_pool.max_texture_side &&
+      static_cast<uint32_t>(h) <= g_tex_pool.max_texture_side && pixels <= TEX_MAX_PIXELS) {
     return true;
   }
   return refusal_set(why, REFUSAL_TOO_LARGE,
                      "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
-                     h, g_video.max_texture_side, static_cast<unsigned long long>(TEX_MAX_PIXELS));
+                     h, g_tex_pool.max_texture_side, static_cast<unsigned long long>(TEX_MAX_PIXELS));
 }
 
 // The decoder with every check in front of it. The header's size is judged before anything is
@@ -89,10 +118,8 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
   int components = 0;
   int w = 0, h = 0;
   if (stbi_info_from_memory(in.bytes, in.size, &w, &h, &components)) {
-    if (pow2_only && (!_is_pow2(static_cast<uint32_t>(w)) || !_is_pow2(static_cast<uint32_t>(h)))) {
+    if (pow2_only && !tex_size_check(w, h, why)) {
       *not_pow2 = true;
-      refusal_set(why, REFUSAL_UNSUPPORTED,
-                  "image of %d x %d pixels: its sides must be powers of 2", w, h);
       mem_free(in.mended);
       return nullptr;
     }
@@ -135,18 +162,31 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
 namespace system_sdl_internal {
 
 void _tex_pool_reset() {
-  g_video.texture_count = 0;
-  for (TextureSlot& slot : g_video.textures) slot.used = false;
+  g_tex_pool.texture_count = 0;
+  for (TextureSlot& slot : g_tex_pool.textures) slot.used = false;
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
-  g_video.max_texture_side = TEX_MAX_SIDE;
-  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_video.max_texture_side) {
-    g_video.max_texture_side = static_cast<uint32_t>(gl_max);
+  g_tex_pool.max_texture_side = TEX_MAX_SIDE;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_tex_pool.max_texture_side) {
+    g_tex_pool.max_texture_side = static_cast<uint32_t>(gl_max);
   }
 }
 
-uint32_t _get_gl_id(TexHandle handle) { return g_video.textures[handle].gl_id; }
+bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  *width = slot ? slot->width : 0;
+  *height = slot ? slot->height : 0;
+  return slot != nullptr;
+}
+
+uint32_t _tex_load_count() { return g_tex_pool.texture_count; }
+
+// A texture freed while its rectangles were queued binds no texture at all.
+uint32_t _get_gl_id(TexHandle handle) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  return slot ? slot->gl_id : 0;
+}
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
@@ -159,10 +199,20 @@ uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, 
 
 void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
+bool tex_size_check(int width, int height, Refusal* why) {
+  // The pool neither enlarges nor rescales: the sides go to OpenGL 1.x as they are.
+  if (width < 1 || height < 1 || !_is_pow2(static_cast<uint32_t>(width)) ||
+      !_is_pow2(static_cast<uint32_t>(height))) {
+    return refusal_set(why, REFUSAL_UNSUPPORTED,
+                       "image of %d x %d pixels: its sides must be powers of 2", width, height);
+  }
+  return true;
+}
+
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
-    TextureSlot& slot = g_video.textures[i];
+    TextureSlot& slot = g_tex_pool.textures[i];
     if (slot.used) {
       if (strcmp(slot.file, path) == 0) {
         slot.refs += 1;
@@ -174,8 +224,8 @@ TexHandle tex_load(const char* path) {
   }
 
   LOG_INFO("Loading texture from file %s", path);
-  g_video.texture_count += 1;
-  if (g_video.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
+  g_tex_pool.texture_count += 1;
+  if (g_tex_pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
     LOG_ERROR("Texture pool overflow");
   }
 
@@ -188,7 +238,7 @@ TexHandle tex_load(const char* path) {
   mem_free(bytes);
   if (not_pow2) LOG_ERROR("Texture dimensions is not power of 2");
   if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, why.text);
-  if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
+  if (!tex_size_check(width, height, nullptr)) {
     tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");
   }
@@ -205,7 +255,7 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
   }
 
-  TextureSlot& slot = g_video.textures[free_slot];
+  TextureSlot& slot = g_tex_pool.textures[free_slot];
   slot.width = static_cast<uint32_t>(width);
   slot.height = static_cast<uint32_t>(height);
   slot.gl_id = gl_id;
@@ -214,20 +264,6 @@ TexHandle tex_load(const char* path) {
   slot.used = true;
   return free_slot;
 }
-
-namespace {
-
-// A handle that does not name a loaded texture is ignored with a warning, as the sound pool
-// does, rather than allowed to wrap a reference count or read a stale slot.
-TextureSlot* _loaded_slot(TexHandle handle) {
-  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
-    LOG_WARNING("Invalid texture handle %u", handle);
-    return nullptr;
-  }
-  return &g_video.textures[handle];
-}
-
-}  // namespace
 
 void tex_free(TexHandle handle) {
   TextureSlot* slot = _loaded_slot(handle);
@@ -243,7 +279,5 @@ void tex_free(TexHandle handle) {
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle);
-  *width = slot ? slot->width : 0;
-  *height = slot ? slot->height : 0;
+  _tex_lookup(handle, width, height);
 }

@@ -1,26 +1,35 @@
-// The web build as a player meets it: the page served from 127.0.0.1 and played in headless
-// Chromium, driven over the DevTools protocol. Keys go in as the browser's own input events,
-// pictures come back as screenshots of the page, and sound is read from the page's Web Audio
-// objects.
+// The web build as a player meets it: the page served from 127.0.0.1 and played in Chromium
+// (headless, over the DevTools protocol) and in Firefox (in a window on a private Xvfb server,
+// over WebDriver BiDi). Every scenario runs in both. Keys go in as the browser's own input
+// events, pictures come back as screenshots of the page, and sound is read from the page's Web
+// Audio objects.
 //
-//   node tests/web/browser_test.mjs [build-web]
+//   node tests/web/browser_test.mjs [build-web] [chromium] [firefox]
 //
-// Prints one line per check, the figures (page weight, time to first frame) and a closing
-// "N passed, N failed" line; exits non-zero on any failure. Screenshots go to
-// <build>/browser-artifacts/.
+// Without browser names it runs both. Prints one line per check, the figures (page weight, time
+// to first frame, time per browser), a "<browser>: N passed, N failed" line per browser and a
+// closing "N passed, N failed" line; exits non-zero on any failure. Screenshots go to
+// <build>/browser-artifacts/<browser>/. The browsers come from Debian (CHROMIUM and FIREFOX
+// name other executables); puppeteer-core downloads none.
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import { checkGallery } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const buildDir = path.resolve(process.argv[2] || path.join(sourceDir, "build-web"));
-const artifacts = path.join(buildDir, "browser-artifacts");
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const BROWSER_NAMES = ["chromium", "firefox"];
+const givenNames = process.argv.slice(2).filter((a) => BROWSER_NAMES.includes(a));
+const givenDirs = process.argv.slice(2).filter((a) => !BROWSER_NAMES.includes(a));
+const buildDir = path.resolve(givenDirs[0] || path.join(sourceDir, "build-web"));
+const wanted = givenNames.length ? givenNames : BROWSER_NAMES;
+let artifacts = path.join(buildDir, "browser-artifacts");
 
 const WIDTH = 480, HEIGHT = 264, CELL = 24, COLS = 20, ROWS = 11;
 const HEAD_X = 0, BODY_X = 24, TAIL_X = 48;
@@ -29,16 +38,22 @@ const PAGE_BUDGET = 2 * 1024 * 1024;
 
 // ---- checks ------------------------------------------------------------------------------------
 
-let passed = 0, failed = 0;
+// The counts of the browser under test.
+let tally = { passed: 0, failed: 0, skipped: 0 };
 function check(ok, what, detail = "") {
   if (ok) {
-    passed += 1;
+    tally.passed += 1;
     console.log(`ok    ${what}${detail ? ` (${detail})` : ""}`);
   } else {
-    failed += 1;
+    tally.failed += 1;
     console.log(`FAIL  ${what}${detail ? ` (${detail})` : ""}`);
   }
   return ok;
+}
+
+function skip(what, detail) {
+  tally.skipped += 1;
+  console.log(`skip  ${what} (${detail})`);
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -50,6 +65,7 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
 };
 
 // Serves the build folder and counts the bytes of every response, per page load.
@@ -89,7 +105,8 @@ function probe() {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const gl = getContext.call(this, type, attributes);
-    if (gl && /webgl/.test(type) && !gl.__probed) {
+    // Only the game's canvas: the page may try WebGL on a canvas of its own first.
+    if (gl && /webgl/.test(type) && this.id === "canvas" && !gl.__probed) {
       gl.__probed = true;
       state.glContext = performance.now();
       for (const name of ["drawArrays", "drawElements"]) {
@@ -151,12 +168,6 @@ async function grab(page, name) {
   image.before = before;
   image.after = after;
   return image;
-}
-
-let skipped = 0;
-function skip(what, detail) {
-  skipped += 1;
-  console.log(`skip  ${what} (${detail})`);
 }
 
 const px = (image, x, y) => (y * image.width + x) * 4;
@@ -410,7 +421,12 @@ async function playSession(browser, site, sheet) {
         "the arrow keys do not scroll the page");
 
   // Sound: the context runs after the key press and the music streams in stereo buffers laid
-  // end to end.
+  // end to end. The browser takes its time to open its sound output (Firefox up to a few
+  // seconds when busy): the stream is judged over 1.5 s from when the audio clock moves.
+  const running = await waitFor(page, () => window.__probe.contexts.length === 1 &&
+      window.__probe.contexts[0].state === "running" &&
+      window.__probe.contexts[0].currentTime > 0.05, 20000);
+  const runningMs = await page.evaluate((t) => performance.now() - t, pressedAt);
   await sleep(1500);
   const audio = await page.evaluate(() => ({
     states: window.__probe.contexts.map((c) => c.state),
@@ -418,8 +434,9 @@ async function playSession(browser, site, sheet) {
     starts: window.__probe.starts.slice(),
     clears: window.__probe.clears.slice(),
   }));
-  check(audio.states.length === 1 && audio.states[0] === "running",
-        "after a key press the audio context is running", JSON.stringify(audio.states));
+  check(running && audio.states.length === 1 && audio.states[0] === "running",
+        "after a key press the audio context is running",
+        `${JSON.stringify(audio.states)}, its clock moving ${runningMs.toFixed(0)} ms after the press`);
   // The stream's two buffers carry it over a gap between frames of up to one buffer (93 ms)
   // less the steps of the audio clock, by which the page learns that a buffer has played. A
   // pause right after the machine held the page up longer than 60 ms says nothing; any other
@@ -589,10 +606,215 @@ async function playWithoutAudio(browser, site) {
   await page.close();
 }
 
+// A browser that cannot draw with WebGL (turned off, or missing): the page says so in plain words
+// before the game starts, and fetches none of the game's files.
+async function playWithoutWebgl(browser, site) {
+  const { page, errors } = await openPage(browser);
+  site.served.length = 0;
+  await page.goto(site.url, { waitUntil: "load" });
+  // Whatever the page ends up showing in words beside the music hint: the reason, or an error
+  // from a game that started regardless.
+  await waitFor(page, () => [...document.querySelectorAll(".message:not(#hint)")]
+      .some((e) => !e.hidden && e.textContent), 60000);
+  await sleep(500);
+  const visibleText = () => [...document.querySelectorAll(".message")]
+      .filter((e) => !e.hidden && e.textContent).map((e) => e.textContent).join(" | ");
+  const text = await page.evaluate(visibleText);
+  const fetched = site.served.map((r) => r.name).filter((name) => name !== "/");
+  check(/^This browser cannot draw zarnel: WebGL is off or missing/.test(text) &&
+        !/error/i.test(text) &&
+        await page.$eval("#canvas", (c) => getComputedStyle(c).visibility === "hidden") &&
+        fetched.length === 0 && errors.length === 0,
+        "without WebGL the page says in plain words that the browser cannot draw the game",
+        `shown: "${text}"; fetched: ${fetched.join(", ") || "nothing more"}` +
+        `${errors.length ? `; errors: ${errors.join(" | ")}` : ""}`);
+  await page.screenshot({ path: path.join(artifacts, "no-webgl-page.png") });
+  await page.close();
+}
+
+// The examples' gallery page and every example's page (gallery_checks.mjs).
+async function showGallery(browser, site) {
+  await checkGallery(browser, `${site.url}examples/`, { check, sourceDir, buildDir, artifacts });
+}
+
+// ---- the browsers ------------------------------------------------------------------------------
+
+// Every scenario, once in each browser, in this order; those marked webgl: false get a browser
+// that cannot draw with WebGL.
+const SCENARIOS = [
+  { run: playSession },
+  { run: playWithoutAudio },
+  { run: showGallery },
+  { run: playWithoutWebgl, webgl: false },
+];
+
+// What must not outlive the test, however it ends: the browsers, open or starting (closed in
+// order, which also removes their profiles), and the helper processes with their folders
+// (sound servers).
+const openBrowsers = new Set();
+const startingBrowsers = new Set();
+const helpers = new Map();
+// Set on an interrupt: nothing new is started from then on.
+let ending = false;
+function endEverythingAtExit() {
+  process.on("exit", () => {
+    for (const [child, dir] of helpers) {
+      child.kill("SIGKILL");
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+  for (const [signal, code] of [["SIGINT", 130], ["SIGTERM", 143]]) {
+    process.on(signal, async () => {
+      if (ending) return;
+      ending = true;
+      const give = sleep(30000);
+      await Promise.race([Promise.allSettled([...startingBrowsers]), give]);
+      await Promise.race([Promise.allSettled([...openBrowsers].map((b) => b.close())), give]);
+      process.exit(code);
+    });
+  }
+}
+
+// Starts a browser that the test closes itself on an interrupt (puppeteer would not wait for
+// it), and whose close also ends `after`.
+async function launch(options, after = async () => {}) {
+  const starting = puppeteer.launch({
+    ...options, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+  });
+  startingBrowsers.add(starting);
+  let browser;
+  try {
+    browser = await starting;
+  } finally {
+    startingBrowsers.delete(starting);
+  }
+  const close = browser.close.bind(browser);
+  let closing = null;
+  browser.close = () => {
+    openBrowsers.delete(browser);
+    closing ??= close().finally(after);
+    return closing;
+  };
+  openBrowsers.add(browser);
+  return browser;
+}
+
+// Headless Chromium draws WebGL with its own software renderer (SwiftShader) and plays sound
+// without a sound server. Sound waits for a gesture, as in a browser out of the box.
+async function launchChromium({ webgl }) {
+  return launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--autoplay-policy=user-gesture-required", ...(webgl ? [] : ["--disable-3d-apis"])],
+  });
+}
+
+// A PulseAudio server of the test's own with a null sink and no other device: Firefox keeps its
+// audio contexts suspended when it has no sound server to play to. Nothing of the machine's own
+// (D-Bus, the user's configuration, a running server) is touched, and it ends with the browser.
+async function startSoundServer() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zarnel-pulse-"));
+  const socket = path.join(dir, "native");
+  const log = fs.openSync(path.join(dir, "log"), "w");
+  const server = spawn("pulseaudio", [
+    "--daemonize=no", "-n", "--system=false", "--use-pid-file=no", "--exit-idle-time=-1",
+    "--realtime=no", "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
+    "-L", "module-null-sink sink_name=zarnel_test",
+    "-L", `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+  ], {
+    stdio: ["ignore", log, log],
+    env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, XDG_CONFIG_HOME: dir,
+           PULSE_RUNTIME_PATH: dir, DBUS_SESSION_BUS_ADDRESS: "disabled:" },
+  });
+  fs.closeSync(log);
+  helpers.set(server, dir);
+  const ended = new Promise((resolve) => server.once("exit", resolve));
+  const stop = async () => {
+    if (server.exitCode === null && server.signalCode === null) server.kill("SIGTERM");
+    await ended;
+    helpers.delete(server);
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  for (let i = 0; i < 200 && !fs.existsSync(socket) && server.exitCode === null; ++i) await sleep(50);
+  if (!fs.existsSync(socket)) {
+    const said = fs.readFileSync(path.join(dir, "log"), "utf8");
+    await stop();
+    throw new Error(`the test's sound server did not start: ${said}`);
+  }
+  return { address: `unix:${socket}`, stop };
+}
+
+// Firefox has no WebGL when headless here, so it gets a window on the private X server (Mesa's
+// software renderer draws), and sound goes to the test's own sound server.
+async function launchFirefox({ webgl }) {
+  const sound = await startSoundServer();
+  try {
+    return await launch({
+      browser: "firefox",
+      executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
+      headless: false,
+      env: { ...process.env, PULSE_SERVER: sound.address },
+      extraPrefsFirefox: {
+        // Audible sound waits for a gesture, as in Chromium above.
+        "media.autoplay.default": 1,
+        "webgl.disabled": !webgl,
+      },
+    }, sound.stop);
+  } catch (error) {
+    await sound.stop();
+    throw error;
+  }
+}
+
+const LAUNCHERS = { chromium: launchChromium, firefox: launchFirefox };
+
+// Runs every scenario in one browser; returns its counts.
+async function runIn(name, site, sheet) {
+  tally = { passed: 0, failed: 0, skipped: 0 };
+  artifacts = path.join(buildDir, "browser-artifacts", name);
+  fs.mkdirSync(artifacts, { recursive: true });
+  const startedAt = Date.now();
+  for (const webgl of [true, false]) {
+    if (ending) break;
+    const scenarios = SCENARIOS.filter((s) => (s.webgl ?? true) === webgl);
+    let browser = null;
+    try {
+      browser = await LAUNCHERS[name]({ webgl });
+      if (webgl) console.log(`== ${name}: ${await browser.version()}`);
+    } catch (error) {
+      check(false, `${name} starts`, String(error && error.stack || error));
+      continue;
+    }
+    for (const scenario of scenarios) {
+      if (ending) break;
+      try {
+        await scenario.run(browser, site, sheet);
+      } catch (error) {
+        check(false, `${scenario.run.name} ran to its end`, String(error && error.stack || error));
+      }
+    }
+    await browser.close();
+  }
+  console.log(`figure: ${name} took ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
+  const { passed, failed, skipped } = tally;
+  console.log(`${name}: ${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ""}`);
+  return tally;
+}
+
+// Firefox draws only in a window: the whole test runs again under a private X server, which
+// ends with it.
+function underXvfb() {
+  const child = spawn(path.join(sourceDir, "tests/support/with-xvfb.sh"),
+                      [process.execPath, ...process.argv.slice(1)], { stdio: "inherit" });
+  for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => child.kill(signal));
+  child.on("exit", (code, signal) => process.exit(code ?? (signal ? 1 : 0)));
+}
+
 // ---- main --------------------------------------------------------------------------------------
 
 async function main() {
-  fs.mkdirSync(artifacts, { recursive: true });
+  endEverythingAtExit();
   for (const name of ["index.html", "zarnel.js", "zarnel.wasm", "zarnel.data"]) {
     if (!fs.existsSync(path.join(buildDir, name))) {
       console.log(`FAIL  ${name} is missing from ${buildDir}: run tools/web.sh first`);
@@ -603,23 +825,22 @@ async function main() {
   const sheet = loadSheet();
   const site = await startServer();
   site.url = `http://127.0.0.1:${site.port}/`;
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--autoplay-policy=user-gesture-required"],
-  });
+  const total = { passed: 0, failed: 0, skipped: 0 };
   try {
-    await playSession(browser, site, sheet);
-    await playWithoutAudio(browser, site);
-  } catch (error) {
-    check(false, "the browser session ran to its end", String(error && error.stack || error));
+    for (const name of wanted) {
+      const counts = await runIn(name, site, sheet);
+      for (const key in total) total[key] += counts[key];
+    }
   } finally {
-    await browser.close();
     site.server.close();
   }
+  const { passed, failed, skipped } = total;
   console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ""}`);
   process.exit(failed === 0 ? 0 : 1);
 }
 
-main();
+if (wanted.includes("firefox") && !process.env.ZARNEL_XVFB_PID) {
+  underXvfb();
+} else {
+  main();
+}

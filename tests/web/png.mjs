@@ -1,5 +1,5 @@
 // A small PNG reader for what the tests look at: 8-bit RGB or RGBA, not interlaced (the
-// sprite sheet and Chromium's screenshots). Returns { width, height, rgba }.
+// sprite sheet and the browsers' screenshots). Returns { width, height, rgba }.
 import zlib from "node:zlib";
 
 function paeth(a, b, c) {

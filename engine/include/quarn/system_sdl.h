@@ -108,10 +108,13 @@ struct VideoStats {
 // When set, video_present also outlines every rectangle in half-transparent grey.
 extern bool draw_gfx_debug;
 
-// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
-// right and bottom are both 0 takes the source's size with its top-left at (left, top).
+/// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
+/// right and bottom are both 0 takes the source's size with its top-left at (left, top). A
+/// handle that names no loaded texture (out of range, never loaded or freed) logs "Invalid
+/// texture handle %u" and queues nothing.
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
+/// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
@@ -184,9 +187,9 @@ constexpr uint32_t TEX_MAX_SIDE = 16384;
 /// maximum texture size or more than TEX_MAX_PIXELS pixels ("Unable to decode image %s: %s" with
 /// tex_decode's reason). All fatal.
 TexHandle tex_load(const char* path);
-// Drops one reference; the last one destroys the texture and frees the slot. Here and in
-// tex_size a handle out of range or of a free slot logs "Invalid texture handle %u" and does
-// nothing (the size reads 0 x 0).
+/// Drops one reference; the last one destroys the texture and frees the slot. Here, in
+/// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
+/// handle %u" and does nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
@@ -201,6 +204,11 @@ void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 // Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
+/// The size rule tex_load applies to the size in the file's header before decoding (and to the
+/// decoded size, for a header it cannot measure): true when both sides are powers of two (1, 2,
+/// 4, ...), else false with REFUSAL_UNSUPPORTED and the size in `why` (may be null). tex_load's
+/// "Texture dimensions is not power of 2" is this refusal. Never fatal; needs no window.
+bool tex_size_check(int width, int height, Refusal* why);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
 // _pressed: held now; _down / _up: changed since the previous system_update.
@@ -262,6 +270,8 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 using SoundHandle = uint32_t;
 // stb_vorbis's decoder, for the Ogg functions below.
 struct stb_vorbis;
+// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
+struct WavData;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -284,6 +294,14 @@ void sound_close();
 // or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
 // fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
+/// The checks sound_load_sample makes on a parsed WAV before uploading it, without OpenAL and
+/// without its fatal policy: true when the samples can be played, else false with the reason
+/// in `why` (may be null), tried in this order: REFUSAL_CHANNELS (value: the count) for other
+/// than 1 or 2 channels, REFUSAL_UNSUPPORTED for other than 8 or 16 bits per sample,
+/// REFUSAL_SAMPLE_RATE (value: the rate) for a rate OpenAL cannot take (0 or 2^31 and up),
+/// REFUSAL_MALFORMED for data that is not a whole number of frames, REFUSAL_TOO_LARGE for data
+/// of 2^31 bytes or more. sound_load_sample's fatal lines are these refusals.
+bool sound_sample_check(const WavData* wav, Refusal* why);
 // Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
 // OpenAL cannot take or a refused upload is fatal.
 SoundHandle sound_load_stream(const char* path);
