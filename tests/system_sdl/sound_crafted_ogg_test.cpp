@@ -323,12 +323,12 @@ TEST_F(CraftedOgg, LookupOneValueCountsAsTheDecoderCountsThem) {
     crafted.headers[2] = setup_with_lookup1(c.entries, c.dimensions, c.values);
     crafted.audio_pages.clear();
     const std::string file = join_ogg(crafted);
-    const char* reason = nullptr;
+    Refusal why{};
     const bool passed = system_sdl_internal::_ogg_headers_sound(
-        reinterpret_cast<const uint8_t*>(file.data()), file.size(), &reason);
-    EXPECT_EQ(passed, c.sound) << (reason ? reason : "");
+        reinterpret_cast<const uint8_t*>(file.data()), file.size(), &why);
+    EXPECT_EQ(passed, c.sound) << why.text;
     if (!c.sound) {
-      EXPECT_STREQ(reason, "not an Ogg Vorbis file");
+      EXPECT_STREQ(why.text, "not an Ogg Vorbis file");
     }
     // What the check passed is what the decoder reads.
     if (passed) {
