@@ -19,7 +19,7 @@ packages=(
   # virtual display and input for the window tests
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
   # fixtures, asset generation and looking at output
-  sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core
+  sox vorbis-tools libvorbis-dev imagemagick fonts-dejavu-core ffmpeg libjpeg-turbo-progs
   # building and checking the Debian packages
   dpkg-dev file lintian desktop-file-utils appstream strace
   # the web build and the browser test in both browsers (Firefox plays its sound to a private

@@ -40,7 +40,7 @@ class AssetFolder : public testing::Test {
     ASSERT_TRUE(shell("convert -size 100x64 xc:blue PNG32:" + a + "sprites/odd.png"));
     ASSERT_TRUE(shell("convert -size 8192x2 xc:white PNG24:" + a + "sprites/strip.png"));
     ASSERT_TRUE(shell("convert -size 16x16 xc:green JPEG:" + a + "sprites/photo.png"));
-    write_file(a + "sprites/huge.png", grey_png(8192, 4096));  // twice the pixel budget
+    write_file(a + "sprites/huge.png", grey_png(16384, 8192));  // twice the pixel budget
     write_file(a + "sprites/sound.png", quiet_wav({}, 64));
     write_file(a + "sprites/Empty.PNG", "");
     ASSERT_EQ(symlink("renamed.png", (a + "sprites/gone.png").c_str()), 0);
@@ -89,14 +89,14 @@ assets/fonts/oddsheet.bft: refused (unsupported): glyph sheet "assets/sprites/od
 assets/fonts/spill.bft: warning: 2 glyphs reach outside the 32 x 16 glyph sheet (the first: character 87)
 assets/sounds/QUAD.WAV: refused (channels): unsupported channel count 4
 assets/sounds/cut.ogg: refused (malformed): Ogg page cut short
-assets/sounds/mulaw.wav: warning: format tag 7 (mu-law) is not integer PCM, but the engine plays the data as PCM
+assets/sounds/mulaw.wav: refused (unsupported): Unsupported WAV encoding mu-law (format tag 0x0007): only integer PCM is played
 assets/sounds/silent.wav: warning: no sample data: it plays nothing
 assets/sounds/stopped.wav: refused (sample rate): unsupported sample rate 0
 assets/sounds/surround.ogg: refused (channels): unsupported channel count 6
 assets/sounds/torn.wav: refused (malformed): sound data of 1001 bytes is not a whole number of 2-byte frames
 assets/sprites/Empty.PNG: refused (malformed): unknown image type
 assets/sprites/gone.png: refused (unreadable): No such file or directory
-assets/sprites/huge.png: refused (too large): image of 8192 x 4096 pixels is too large (at most 16384 a side and 16777216 in all)
+assets/sprites/huge.png: refused (too large): image of 16384 x 8192 pixels is too large (at most 16384 a side and 67108864 in all)
 assets/sprites/odd.png: refused (unsupported): image of 100 x 64 pixels: its sides must be powers of 2
 assets/sprites/photo.png: warning: holds a JPEG image, not PNG: the engine reads it, other programs may not
 assets/sprites/sound.png: refused (malformed): unknown image type (the file holds WAV data)
@@ -104,10 +104,10 @@ assets/sprites/strip.png: warning: 8192 x 2 pixels: a side over 4096 loads only 
 
 kind   checked  accepted  warned  refused  malformed  unsupported  too-large  sample-rate  channels  unreadable
 image        9         4       2        5          2            1          1            0         0           1
-wav          6         3       2        3          1            0          0            1         1           0
+wav          6         2       1        4          1            1          0            1         1           0
 ogg          3         1       0        2          1            0          0            0         1           0
 font         6         2       1        4          1            1          0            0         0           2
-all         24        10       5       14          5            2          1            1         2           3
+all         24         9       4       15          5            3          1            1         2           3
 other files, not checked: 1
 )";
   EXPECT_EQ(r.out, expected.substr(1));

@@ -63,6 +63,18 @@ std::string wav_fmt_body(const WavFormat& f) {
   return out;
 }
 
+std::string wav_fmt_extensible_body(const WavFormat& f) {
+  WavFormat outer = f;
+  outer.tag = 0xFFFE;
+  std::string out = wav_fmt_body(outer);
+  put16(&out, 22);  // extension size
+  put16(&out, f.bits);
+  put32(&out, f.channels == 1 ? 0x4u : f.channels == 2 ? 0x3u : 0u);
+  put16(&out, f.tag);
+  out += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  return out;
+}
+
 std::string riff_wave(const std::vector<std::string>& chunks) {
   std::string body = "WAVE";
   for (const std::string& c : chunks) body += c;

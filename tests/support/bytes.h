@@ -41,6 +41,10 @@ struct WavFormat {
 std::string riff_chunk(const std::string& id, const std::string& body);
 // The 16-byte body of a "fmt " chunk; block alignment and byte rate follow from the format.
 std::string wav_fmt_body(const WavFormat& format);
+// The 40-byte body of an extensible "fmt " chunk whose sub-format is `format.tag` with the
+// standard GUID tail (1: integer PCM, 3: IEEE float); valid bits equal the container's, the
+// channel mask is the usual one for mono and stereo.
+std::string wav_fmt_extensible_body(const WavFormat& format);
 // "RIFF" <size> "WAVE" and the chunks given, in order; the RIFF size is that of what follows.
 std::string riff_wave(const std::vector<std::string>& chunks);
 // The canonical file: a 16-byte "fmt " chunk and the "data" chunk right behind it (44-byte

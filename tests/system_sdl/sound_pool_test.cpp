@@ -149,8 +149,9 @@ TEST_F(SoundPool, HandlesOfNoSoundAreIgnored) {
 // Loads that end the process: status 1, the error as the last line before the log closes.
 TEST_F(SoundPool, FatalLoads) {
   ASSERT_TRUE(make_sound("a.wav", "-r 22050 -b 16 -c 1", "synth 0.05 sine 440"));
-  // -t wavpcm keeps the plain 16-byte format chunk that the reader accepts.
+  // -t wavpcm keeps the plain 16-byte format chunk; without it sox writes the extensible form.
   ASSERT_TRUE(make_sound("deep.wav", "-r 22050 -b 24 -c 1 -t wavpcm", "synth 0.05 sine 440"));
+  ASSERT_TRUE(make_sound("deep_ext.wav", "-r 22050 -b 24 -c 2", "synth 0.05 sine 440"));
   ASSERT_TRUE(make_sound("quad.wav", "-r 22050 -b 16 -c 4 -t wavpcm", "synth 0.05 sine 440"));
   ASSERT_TRUE(make_ogg("three.ogg", "-r 22050 -b 16 -c 3", "synth 0.2 sine 440"));
 
@@ -161,6 +162,7 @@ TEST_F(SoundPool, FatalLoads) {
   };
   const Case cases[] = {
       {"24-bit", [] { sound_load_sample("deep.wav"); }, "Bad sound format"},
+      {"24-bit extensible", [] { sound_load_sample("deep_ext.wav"); }, "Bad sound format"},
       {"four channels", [] { sound_load_sample("quad.wav"); }, "Bad sound format"},
       {"three-channel ogg", [] { sound_load_stream("three.ogg"); },
        "Unsupported channel count 3 in ogg vorbis file three.ogg"},

@@ -182,42 +182,6 @@ void _check_image(const std::vector<uint8_t>& bytes, size_t size, const Extensio
 
 // ---- WAV samples -----------------------------------------------------------------------------
 
-constexpr uint16_t kWavPcm = 1;
-constexpr uint16_t kWavExtensible = 0xFFFE;
-
-// The format tag of the "fmt " chunk, found by walking the RIFF chunks (for an extensible
-// format, the tag its sub-format starts with); -1 when there is none.
-int _wav_format_tag(const std::vector<uint8_t>& bytes, size_t size) {
-  auto le16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
-  auto le32 = [&](size_t at) {
-    return static_cast<uint32_t>(le16(at)) | static_cast<uint32_t>(le16(at + 2)) << 16;
-  };
-  for (size_t at = 12; at + 8 <= size;) {
-    const uint32_t length = le32(at + 4);
-    if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0) {
-      if (length < 2 || at + 10 > size) return -1;
-      const uint16_t tag = le16(at + 8);
-      // An extensible format: cbSize, valid bits, channel mask, then the sub-format's GUID.
-      if (tag == kWavExtensible && length >= 26 && at + 34 <= size) return le16(at + 32);
-      return tag;
-    }
-    at += 8 + static_cast<size_t>(length) + (length & 1);
-  }
-  return -1;
-}
-
-const char* _wav_format_name(int tag) {
-  switch (tag) {
-    case 2: return "ADPCM";
-    case 3: return "IEEE float";
-    case 6: return "A-law";
-    case 7: return "mu-law";
-    case 0x11: return "IMA ADPCM";
-    case 0x55: return "MPEG layer 3";
-  }
-  return "unknown";
-}
-
 // sound_load_sample's checks: the WAV reader, then what OpenAL can play.
 void _check_wav(const std::vector<uint8_t>& bytes, size_t size, const Extension& ext, Verdict* v) {
   Refusal why{};
@@ -234,12 +198,6 @@ void _check_wav(const std::vector<uint8_t>& bytes, size_t size, const Extension&
     return;
   }
   if (data_size == 0) v->warnings.push_back("no sample data: it plays nothing");
-  // The engine never looks at the tag: compressed or companded data plays as noise.
-  const int tag = _wav_format_tag(bytes, size);
-  if (tag >= 0 && tag != kWavPcm) {
-    v->warnings.push_back("format tag " + std::to_string(tag) + " (" + _wav_format_name(tag) +
-                          ") is not integer PCM, but the engine plays the data as PCM");
-  }
 }
 
 // ---- Ogg Vorbis streams ------------------------------------------------------------------------

@@ -172,9 +172,20 @@ void video_read_frame(uint8_t* rgba);
 // ---- Texture pool -----------------------------------------------------------------------------
 
 constexpr uint32_t TEX_POOL_SIZE = 64;
+/// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
+/// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
+/// the file's header and a larger image is refused before anything is decoded. Every
+/// power-of-two texture of up to this many pixels loads, if the GL takes its sides.
+constexpr uint64_t TEX_MAX_PIXELS = 8192ull * 8192ull;
+/// The longest side, in pixels, an image may have to be decoded while no window is open; with
+/// one, the GL's maximum texture size where that is lower.
+constexpr uint32_t TEX_MAX_SIDE = 16384;
 
-// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
-// already loaded from the same path string.
+/// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
+/// already loaded from the same path string. The size is judged from the file's header before
+/// decoding, in this order: "Texture dimensions is not power of 2", then a side beyond the GL's
+/// maximum texture size or more than TEX_MAX_PIXELS pixels ("Unable to decode image %s: %s" with
+/// tex_decode's reason). All fatal.
 TexHandle tex_load(const char* path);
 /// Drops one reference; the last one destroys the texture and frees the slot. Here, in
 /// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
@@ -182,16 +193,19 @@ TexHandle tex_load(const char* path);
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
-// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom. Null
-// when it cannot be decoded, with the reason in `why` (may be null). An image whose header gives
-// more than 16384 pixels a side (or the GL's maximum texture size, once a window is open) or
-// more than 4096 x 4096 pixels in all is refused before decoding, with a reason that gives its
-// size. Never fatal; needs no window. tex_load's "Unable to decode image %s: %s" carries this
-// reason.
+/// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
+/// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
+/// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or
+/// the GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
+/// refused before decoding (REFUSAL_TOO_LARGE), with a reason that gives its size and the
+/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs,
+/// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
+/// tex_load's "Unable to decode image %s: %s" carries this reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 // Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
-/// The size rule tex_load applies after decoding: true when both sides are powers of two (1, 2,
+/// The size rule tex_load applies to the size in the file's header before decoding (and to the
+/// decoded size, for a header it cannot measure): true when both sides are powers of two (1, 2,
 /// 4, ...), else false with REFUSAL_UNSUPPORTED and the size in `why` (may be null). tex_load's
 /// "Texture dimensions is not power of 2" is this refusal. Never fatal; needs no window.
 bool tex_size_check(int width, int height, Refusal* why);
