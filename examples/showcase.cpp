@@ -1,26 +1,23 @@
 // showcase — one window with what the engine draws besides the game: bitmap text at several
 // scales, every GUI widget, centred and rotated sprites, and the outline shapes.
+// Written on the flat interface: <quarn/...> only.
 //
 //   ./build/examples/showcase                       (from the repository root; Escape quits)
 //   ./build/examples/showcase --frames 60 --screenshot shot.png
 //
 // With --frames the program stops by itself after that many frames; --screenshot then saves
-// the last frame as a PNG. The log goes to "showcase.log" in the working directory.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
+// the last frame as a PNG (example_run.h). The log goes to "showcase.log" in the working
+// directory.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include <quarn/font.h>
 #include <quarn/gfx_utils.h>
 #include <quarn/gui.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
+
+#include "example_run.h"
 
 namespace {
 
@@ -34,17 +31,6 @@ constexpr Color kYellow = 0xFF40FFFF;
 constexpr Color kCyan = 0xFFFFFF40;
 constexpr Color kMagenta = 0xFFFF40FF;
 constexpr Color kOrange = 0xFF2090FF;
-
-// Saves what the last video_present showed, alpha made opaque as the screen shows it.
-bool save_screenshot(const char* path) {
-  uint32_t width = 0, height = 0;
-  video_frame_size(&width, &height);
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-  video_read_frame(rgba.data());
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  return stbi_write_png(path, static_cast<int>(width), static_cast<int>(height), 4, rgba.data(),
-                        static_cast<int>(width * 4)) != 0;
-}
 
 void draw_shapes(float turn) {
   const Vector2 circle_at = vec2(70, 300);
@@ -82,19 +68,12 @@ void draw_shapes(float turn) {
 }  // namespace
 
 int quarn_main(int argc, char** argv) {
-  uint32_t frames = 0;  // 0: run until the window closes or Escape is released
-  const char* screenshot = nullptr;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--frames") == 0)
-      frames = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
-  }
-
+  ExampleRun run(argc, argv);
   log_init("showcase.log", LOG_LEVEL_INFO);
   video_init(kWidth, kHeight, "quarn showcase");
-  GuiDesc style = gui_default_style("gui_style/");
+  GuiDesc style = gui_default_style(QUARN_GUI_STYLE_DIR);
   gui_init(&style);
-  const FontHandle small = font_load_ex("gui_style/nova.bft", 0.75f);
+  const FontHandle small = font_load_ex(QUARN_GUI_STYLE_DIR "nova.bft", 0.75f);
 
   uint32_t clicks = 0;
   const Vector2 button_at = vec2(24, 84);
@@ -103,7 +82,8 @@ int quarn_main(int argc, char** argv) {
   gui_setstate_switch(&switch_at, true);
   gui_setstate_slider(&slider_at, 0.6f);
 
-  for (uint32_t frame = 1; system_update() && !key_up(KEY_QUIT); ++frame) {
+  for (uint32_t frame = 1; !run.finished(video_get_frame()) && system_update() && !key_up(KEY_QUIT);
+       ++frame) {
     font_draw_ex(style.font, "quarn showcase", 3, vec2(320, 26), 1.5f, kWhite);
 
     const Vector2 widgets_at = vec2(24, 56);
@@ -139,10 +119,9 @@ int quarn_main(int argc, char** argv) {
               3, vec2(24, 370), kGrey);
 
     video_present();
-    if (frames != 0 && frame >= frames) break;
   }
 
-  if (screenshot && !save_screenshot(screenshot)) LOG_WARNING("Could not save %s", screenshot);
+  run.save_screenshot();
   font_free(small);
   font_free(style.font);
   tex_free(style.texture);

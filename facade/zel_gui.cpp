@@ -1,7 +1,9 @@
 // The façade's immediate-mode GUI: each widget call hands its position and text to the engine.
 #include <zel/zel_gui.h>
 
+#include <quarn/font.h>
 #include <quarn/gui.h>
+#include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
 #include "internal/engine_records.h"
@@ -13,10 +15,21 @@ using engine_records::vec;
 GUI* GUI::init(const std::string& path) {
   GuiDesc style = gui_default_style(path.c_str());
   gui_init(&style);
-  return new GUI();
+  GUI* gui = new GUI();
+  gui->texture = style.texture;
+  gui->font = style.font;
+  gui->owns_style = true;
+  return gui;
 }
 
-GUI::~GUI() { gui_close(); }
+// The engine's GUI keeps what its style loaded for good; each façade GUI gives its own back, so
+// creating GUIs again and again does not fill the font pool.
+GUI::~GUI() {
+  gui_close();
+  if (!owns_style) return;
+  font_free(font);
+  tex_free(texture);
+}
 
 void GUI::label(const Vector2& pos, const std::string& text) {
   ::Vector2 p = vec(pos);

@@ -4,6 +4,7 @@
 #include <quarn/utils.h>
 
 #include <cstdarg>
+#include <utility>
 
 namespace zel {
 
@@ -15,7 +16,21 @@ void _send(LogLevel level, const char* format, ...) {
   log_send(level, format, args);
   va_end(args);
 }
+
+// The hook lives on the heap and is never destroyed: a fatal error raised while the process's
+// static objects are being destroyed may still call it.
+Log::FatalHook& _fatal_hook() {
+  static Log::FatalHook* hook = new Log::FatalHook();
+  return *hook;
+}
+
+void _call_fatal_hook(const char* message, void*) { _fatal_hook()(std::string(message)); }
 }  // namespace
+
+void Log::setFatalHook(FatalHook hook) {
+  _fatal_hook() = std::move(hook);
+  log_set_fatal_hook(_fatal_hook() ? _call_fatal_hook : nullptr, nullptr);
+}
 
 void Log::init(const std::string& file_name) { log_init(file_name.c_str(), LOG_LEVEL_INFO); }
 

@@ -57,8 +57,8 @@ grep -q "a .bft sheet name has at most 63" "$scratch/long-prefix.txt" || fail "n
 
 echo "== packages: build"
 bash tools/package.sh
-game_deb=$(ls build-pkg/zarnel_*.deb)
-dev_deb=$(ls build-pkg/libquarn-dev_*.deb)
+game_deb=$(ls build-pkg/zarnel_*_"$(dpkg --print-architecture)".deb)
+dev_deb=$(ls build-pkg/libquarn-dev_*_"$(dpkg --print-architecture)".deb)
 
 echo "== packages: lintian"
 lintian --fail-on error --display-info "$game_deb" "$dev_deb" | tee "$scratch/lintian.txt"
@@ -168,6 +168,29 @@ for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   if grep -nE '"(engine|facade)/|ZARNEL_|gtest|_test' "$header"; then fail "$name names the source tree or tests"; fi
 done
 
+echo "== packages: quarn-assetcheck from libquarn-dev on a small folder"
+[ "$(quarn-assetcheck --version)" = "quarn-assetcheck 1.0.0" ] || fail "quarn-assetcheck --version"
+[ "$(command -v quarn-assetcheck)" = /usr/bin/quarn-assetcheck ] || fail "quarn-assetcheck is not /usr/bin/quarn-assetcheck"
+zcat /usr/share/man/man1/quarn-assetcheck.1.gz | grep -q '^\.TH QUARN-ASSETCHECK 1 ' ||
+  fail "no manual page quarn-assetcheck(1)"
+check=$scratch/assetcheck
+mkdir -p "$check/assets"
+convert -size 16x16 xc:red PNG32:"$check/assets/good.png"
+convert -size 100x64 xc:red PNG32:"$check/assets/odd.png"
+sox -n -r 22050 -b 16 -c 1 "$check/assets/beep.wav" synth 0.1 sine 440
+# The installed GUI font names its sheet by absolute path, so it checks from any folder.
+cp /usr/share/quarn/gui_style/nova.bft "$check/assets/"
+status=0
+(cd "$check" && quarn-assetcheck assets >"$check/out.txt") || status=$?
+[ "$status" -eq 1 ] || fail "quarn-assetcheck: status $status for a folder with a refused image"
+[ "$(head -n1 "$check/out.txt")" = "assets/odd.png: refused (unsupported): image of 100 x 64 pixels: its sides must be powers of 2" ] ||
+  fail "quarn-assetcheck: unexpected first line: $(head -n1 "$check/out.txt")"
+read -r -a all <<<"$(grep '^all ' "$check/out.txt")"
+[ "${all[*]:0:5}" = "all 4 3 0 1" ] || fail "quarn-assetcheck: unexpected totals: ${all[*]}"
+rm "$check/assets/odd.png"
+(cd "$check" && quarn-assetcheck assets >/dev/null) || fail "quarn-assetcheck refused the good files"
+echo "quarn-assetcheck: odd.png refused with status 1, the good image, sound and installed font accepted"
+
 echo "== packages: the façade links from the installed zel.pc"
 cat >"$scratch/zel_user.cpp" <<'ZEL'
 #include <zel/zel.h>
@@ -208,3 +231,42 @@ for build in cmake pkgconfig; do
     fail "consumer ($build): picture or text missing from its frame (picture mean $picture, white text share $text)"
   echo "consumer ($build): ran 90 frames from $run, style from /usr/share/quarn/gui_style/, picture mean $picture, white text share $text, tone peak $peak"
 done
+
+echo "== packages: a fatal error in a program on the installed engine reaches its fatal hook once"
+run=$scratch/run-fatal
+mkdir "$run"
+printf '[general]\ndrivers = null\n' >"$run/alsoft.conf"
+status=0
+(cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 120 "$root/tests/support/with-xvfb.sh" \
+  "$scratch/consumer-cmake/consumer" --fatal >"$run/out.txt" 2>"$run/err.txt") || status=$?
+[ "$status" -eq 1 ] || fail "consumer --fatal: exit status $status, not 1 ($(cat "$run/err.txt"))"
+hooked=$(grep -c '^fatal hook: ' "$run/out.txt" || true)
+[ "$hooked" -eq 1 ] || fail "consumer --fatal: the hook ran $hooked times ($(cat "$run/out.txt"))"
+message=$(sed -n 's/^fatal hook: //p' "$run/out.txt")
+[ -n "$message" ] || fail "consumer --fatal: the hook was given no message"
+[ "$(tail -n1 "$run/err.txt")" = "ERROR: $message" ] ||
+  fail "consumer --fatal: standard error does not end with the hook's message ($(cat "$run/err.txt"))"
+[ "$(tail -n2 "$run/consumer.log")" = "$(printf 'ERROR: %s\nINFO: Log closed' "$message")" ] ||
+  fail "consumer --fatal: the log does not end with the error line and \"Log closed\""
+echo "consumer --fatal: the hook saw \"$message\" once, exit status 1, the log ends with the error line and \"Log closed\""
+
+echo "== packages: every program of examples/ built against the installed engine"
+# examples/CMakeLists.txt is a project of its own when configured alone, and it refuses a program
+# in examples/ that it does not list; warnings count as errors here.
+cmake -S examples -B "$scratch/examples-build" -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build "$scratch/examples-build" -j "$(nproc)" >/dev/null || fail "the examples do not build against the installed engine"
+names=$(cd examples && ls -- *.cpp | sed 's/\.cpp$//' | grep -vx example_run)
+# Each runs a few frames from a folder with what it reads; the GUI style is the installed one.
+run=$scratch/examples-run
+mkdir "$run"
+ln -s "$root/zarnel_assets" "$run/zarnel_assets"
+ln -s "$root/examples" "$run/examples"
+printf '[general]\ndrivers = null\n' >"$run/alsoft.conf"
+# shellcheck disable=SC2016,SC2086
+(cd "$run" && ALSOFT_CONF="$run/alsoft.conf" timeout 300 "$root/tests/support/with-xvfb.sh" \
+  bash -c 'for name in "$@"; do "$0/$name" --frames 10 >"$name.out" 2>&1 || { cat "$name.out"; exit 1; }; done' \
+  "$scratch/examples-build" $names) || fail "an example built against the installed engine did not run"
+for name in $names; do
+  [ "$(tail -n1 "$run/$name.log")" = "INFO: Log closed" ] || fail "example $name: log not closed"
+done
+echo "examples built against the installed engine, each ran 10 frames:" $names

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the API reference (every public name documented), the normal
-# build, the AddressSanitizer/UBSan build, a short, bounded run of each fuzz harness, a short soak
-# and the web build in a browser. Exits non-zero on any failure.
+# build, the AddressSanitizer/UBSan build, a short, bounded run of each fuzz harness, a short soak,
+# the web build in a browser and the arm64 cross build under qemu. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,6 +43,11 @@ bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 echo "== web build and browser test (Emscripten, Chromium and Firefox)"
 bash tools/web.sh
 node tests/web/browser_test.mjs build-web
+
+echo "== arm64 (cross build, every test under qemu user emulation, Debian packages and lintian)"
+bash tools/cross.sh arm64
+bash tools/package.sh --arch arm64
+lintian --fail-on error --display-info build-pkg/zarnel_*_arm64.deb build-pkg/libquarn-dev_*_arm64.deb
 
 echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
 bash tools/package_test.sh

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build-web/ (index.html, zarnel.js, zarnel.wasm and
-# zarnel.data). With --serve it then serves that folder on 127.0.0.1 and prints the address.
+# zarnel.data), and every example into build-web/examples/ (NAME.html and its files, with the
+# gallery index.html). With --serve it then serves that folder on 127.0.0.1 and prints the
+# addresses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +26,6 @@ cmake --build build-web -j "${ZARNEL_JOBS:-2}"
 
 if $serve; then
   echo "zarnel: http://127.0.0.1:$port/"
+  echo "examples: http://127.0.0.1:$port/examples/"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
 fi

@@ -39,6 +39,8 @@ void gfx_draw_textured_rect(TexHandle tex, uint32_t layer, const RectF* source,
   } else {
     uint32_t width = 0, height = 0;
     tex_size(tex, &width, &height);
+    // Only a handle that names no texture has no pixels; tex_size has warned about it once.
+    if (width == 0) return;
     src = rectf(0, 0, static_cast<float>(width), static_cast<float>(height));
   }
   float w = (src.right - src.left) * scale;

@@ -22,6 +22,20 @@ constexpr uint32_t kRadixDigits = 256;
 // No handle reaches this value, so the first rectangle of a frame always binds.
 constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
+// The draw calls queued per layer, the sort's scratch space, the statistics of the latest
+// present and the draw hook.
+struct BatcherState {
+  TexturedRect rect_buckets[VIDEO_LAYERS][VIDEO_MAX_RECTS_PER_LAYER];
+  uint32_t rect_buckets_sizes[VIDEO_LAYERS];
+  ColoredLine line_buckets[VIDEO_LAYERS][VIDEO_MAX_LINES_PER_LAYER];
+  uint32_t line_buckets_sizes[VIDEO_LAYERS];
+  TexturedRect sort_scratch[VIDEO_MAX_RECTS_PER_LAYER];
+  VideoStats v_stats;
+  VideoDrawHook draw_hook;
+  void* draw_hook_user;
+};
+BatcherState g_batcher;
+
 // A layer of 16 or more would index past the buckets.
 void _check_layer(uint32_t layer) {
   if (layer >= VIDEO_LAYERS) LOG_ERROR("Invalid layer %u", layer);
@@ -43,8 +57,8 @@ void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count
 // Stable sort on the texture handle, so runs of one texture share a bind and keep their
 // submission order.
 void _sort_rect_bucket(uint32_t layer) {
-  _sort_rects_by_texture(g_video.rect_buckets[layer], g_video.sort_scratch,
-                         g_video.rect_buckets_sizes[layer]);
+  _sort_rects_by_texture(g_batcher.rect_buckets[layer], g_batcher.sort_scratch,
+                         g_batcher.rect_buckets_sizes[layer]);
 }
 
 void _color_to_4f(Color color, float* r, float* g, float* b, float* a) {
@@ -111,19 +125,19 @@ void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]) {
 }
 
 void _stats_prepare() {
-  memset(&g_video.v_stats, 0, sizeof g_video.v_stats);
-  g_video.v_stats.layer_count = VIDEO_LAYERS;
-  g_video.v_stats.layer_rects =
+  memset(&g_batcher.v_stats, 0, sizeof g_batcher.v_stats);
+  g_batcher.v_stats.layer_count = VIDEO_LAYERS;
+  g_batcher.v_stats.layer_rects =
       static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
-  g_video.v_stats.layer_lines =
+  g_batcher.v_stats.layer_lines =
       static_cast<uint32_t*>(mem_alloc(VIDEO_LAYERS * sizeof(uint32_t), __FILE__, __LINE__));
 }
 
 void _stats_release() {
-  mem_free(g_video.v_stats.layer_rects);
-  mem_free(g_video.v_stats.layer_lines);
-  g_video.v_stats.layer_rects = nullptr;
-  g_video.v_stats.layer_lines = nullptr;
+  mem_free(g_batcher.v_stats.layer_rects);
+  mem_free(g_batcher.v_stats.layer_lines);
+  g_batcher.v_stats.layer_rects = nullptr;
+  g_batcher.v_stats.layer_lines = nullptr;
 }
 
 }  // namespace system_sdl_internal
@@ -134,13 +148,13 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
 }
 
 void video_set_draw_hook(VideoDrawHook hook, void* user) {
-  g_video.draw_hook = hook;
-  g_video.draw_hook_user = user;
+  g_batcher.draw_hook = hook;
+  g_batcher.draw_hook_user = user;
 }
 
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint) {
-  if (g_video.draw_hook) {
+  if (g_batcher.draw_hook) {
     VideoDrawCall call{};
     call.kind = VIDEO_DRAW_RECT;
     call.layer = layer;
@@ -150,14 +164,16 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
     call.dest = *dest;
     call.rotation = rotation;
     call.color = tint;
-    g_video.draw_hook(&call, g_video.draw_hook_user);
+    g_batcher.draw_hook(&call, g_batcher.draw_hook_user);
   }
   _check_layer(layer);
-  uint32_t& size = g_video.rect_buckets_sizes[layer];
+  // A handle that names no texture is warned about and queues nothing: its size would divide
+  // the source by 0, and video_present would look it up past the pool.
+  uint32_t width = 0, height = 0;
+  if (!_tex_lookup(tex, &width, &height)) return;
+  uint32_t& size = g_batcher.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
 
-  uint32_t width = 0, height = 0;
-  tex_size(tex, &width, &height);
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
 
@@ -168,7 +184,7 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
     dst.bottom = dst.top + (src.bottom - src.top);
   }
 
-  TexturedRect& rect = g_video.rect_buckets[layer][size++];
+  TexturedRect& rect = g_batcher.rect_buckets[layer][size++];
   rect.tex = tex;
   rect.source = RectF{src.left / w, src.top / h, src.right / w, src.bottom / h};
   rect.dest = dst;
@@ -177,35 +193,35 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
 }
 
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
-  if (g_video.draw_hook) {
+  if (g_batcher.draw_hook) {
     VideoDrawCall call{};
     call.kind = VIDEO_DRAW_LINE;
     call.layer = layer;
     call.start = *start;
     call.end = *end;
     call.color = color;
-    g_video.draw_hook(&call, g_video.draw_hook_user);
+    g_batcher.draw_hook(&call, g_batcher.draw_hook_user);
   }
   _check_layer(layer);
-  uint32_t& size = g_video.line_buckets_sizes[layer];
+  uint32_t& size = g_batcher.line_buckets_sizes[layer];
   if (size >= VIDEO_MAX_LINES_PER_LAYER) LOG_ERROR("Line bucket %u overflow", layer);
-  g_video.line_buckets[layer][size++] = ColoredLine{*start, *end, color};
+  g_batcher.line_buckets[layer][size++] = ColoredLine{*start, *end, color};
 }
 
 void video_present() {
-  VideoStats& stats = g_video.v_stats;
-  stats.frame = g_video.frame + 1;
-  stats.texture_loads = g_video.texture_count;
+  VideoStats& stats = g_batcher.v_stats;
+  stats.frame = video_get_frame() + 1;
+  stats.texture_loads = _tex_load_count();
   stats.sorted_layers = 0;
   stats.batches = 0;
   stats.rects = 0;
   stats.lines = 0;
   stats.texture_switches = 0;
-  memcpy(stats.layer_rects, g_video.rect_buckets_sizes, sizeof g_video.rect_buckets_sizes);
-  memcpy(stats.layer_lines, g_video.line_buckets_sizes, sizeof g_video.line_buckets_sizes);
+  memcpy(stats.layer_rects, g_batcher.rect_buckets_sizes, sizeof g_batcher.rect_buckets_sizes);
+  memcpy(stats.layer_lines, g_batcher.line_buckets_sizes, sizeof g_batcher.line_buckets_sizes);
 
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
-    if (g_video.rect_buckets_sizes[layer] > 1) {
+    if (g_batcher.rect_buckets_sizes[layer] > 1) {
       _sort_rect_bucket(layer);
       stats.sorted_layers += 1;
     }
@@ -215,9 +231,9 @@ void video_present() {
 
   uint32_t current_tex = kNoTexture;
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
-    const uint32_t rect_count = g_video.rect_buckets_sizes[layer];
-    const uint32_t line_count = g_video.line_buckets_sizes[layer];
-    const TexturedRect* rects = g_video.rect_buckets[layer];
+    const uint32_t rect_count = g_batcher.rect_buckets_sizes[layer];
+    const uint32_t line_count = g_batcher.line_buckets_sizes[layer];
+    const TexturedRect* rects = g_batcher.rect_buckets[layer];
 
     if (rect_count > 0) {
       bool block_open = false;
@@ -262,7 +278,7 @@ void video_present() {
         }
       }
     }
-    const ColoredLine* lines = g_video.line_buckets[layer];
+    const ColoredLine* lines = g_batcher.line_buckets[layer];
     for (uint32_t i = 0; i < line_count; ++i) {
       _vertex(lines[i].color, 0.0f, 0.0f, lines[i].start);
       _vertex(lines[i].color, 0.0f, 0.0f, lines[i].end);
@@ -275,12 +291,12 @@ void video_present() {
   }
 
   SDL_GL_SwapBuffers();
-  g_video.frame += 1;
-  memset(g_video.rect_buckets_sizes, 0, sizeof g_video.rect_buckets_sizes);
-  memset(g_video.line_buckets_sizes, 0, sizeof g_video.line_buckets_sizes);
+  _video_count_frame();
+  memset(g_batcher.rect_buckets_sizes, 0, sizeof g_batcher.rect_buckets_sizes);
+  memset(g_batcher.line_buckets_sizes, 0, sizeof g_batcher.line_buckets_sizes);
 }
 
-const VideoStats* video_stats() { return &g_video.v_stats; }
+const VideoStats* video_stats() { return &g_batcher.v_stats; }
 
 void video_frame_size(uint32_t* width, uint32_t* height) {
   const SDL_Surface* screen = SDL_GetVideoSurface();

@@ -28,28 +28,15 @@ constexpr uint8_t kContinuedPacket = 1;
 constexpr uint8_t kFirstPage = 2;
 constexpr uint32_t kIdentificationBytes = 30;
 
-// Where the pages come from: a block of memory or an open file, read front to back.
-struct ByteSource {
-  const uint8_t* bytes;
-  size_t size;
-  size_t pos;
-  FILE* file;
-};
-
-bool _source_read(ByteSource* source, uint8_t* out, size_t count) {
-  if (source->file) return std::fread(out, 1, count, source->file) == count;
-  if (source->size - source->pos < count) return false;
-  std::memcpy(out, source->bytes + source->pos, count);
-  source->pos += count;
-  return true;
-}
+using system_sdl_internal::_ogg_read;
+using system_sdl_internal::OggSource;
 
 // Packets out of consecutive pages, as the decoder reads them: a packet is the run of segments up
 // to and including the first one shorter than 255 bytes, and may go on over the next page, which
 // then says it continues a packet. A bit reader on top reads the fields least significant bit
 // first.
 struct PacketReader {
-  ByteSource* source;
+  OggSource* source;
   uint8_t lacing[255];
   uint8_t page_flags;
   uint32_t segment_count;
@@ -64,7 +51,7 @@ struct PacketReader {
 
 bool _read_page(PacketReader* reader, bool continues_packet) {
   uint8_t header[kPageHeaderBytes];
-  if (!_source_read(reader->source, header, sizeof(header))) {
+  if (!_ogg_read(reader->source, header, sizeof(header))) {
     reader->failure = kTruncated;
     return false;
   }
@@ -78,7 +65,7 @@ bool _read_page(PacketReader* reader, bool continues_packet) {
     reader->failure = kBadPage;
     return false;
   }
-  if (!_source_read(reader->source, reader->lacing, segment_count)) {
+  if (!_ogg_read(reader->source, reader->lacing, segment_count)) {
     reader->failure = kTruncated;
     return false;
   }
@@ -120,7 +107,7 @@ int _packet_byte(PacketReader* reader) {
     reader->left_in_segment = length;
   }
   uint8_t byte = 0;
-  if (!_source_read(reader->source, &byte, 1)) {
+  if (!_ogg_read(reader->source, &byte, 1)) {
     reader->failure = kTruncated;
     return -1;
   }
@@ -194,26 +181,28 @@ uint32_t _ilog(int32_t value) {
   return bits;
 }
 
-// A double turned into an int the way the decoder's casts come out on x86-64: truncated, and
-// INT_MIN (the processor's "indefinite integer") for NaN and anything outside the int range,
-// where a plain cast would be undefined.
-int _as_decoder_int(double value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
-  return static_cast<int>(value);
-}
+// Whether a plain cast of `value` to int, as the decoder makes it, is defined: only for values
+// that truncate into the int range (never for NaN or infinity).
+bool _int_cast_defined(double value) { return value > -2147483649.0 && value < 2147483648.0; }
 
 // The decoder's own count of values in a lookup-1 codebook (computed its way, in floats, so the
-// number of values read here matches the number it reads), or -1 where it refuses.
+// number of values read here matches the number it reads), or -1 where it refuses. On the way it
+// casts r^dimensions and (r + 1)^dimensions to int. Beyond the int range those casts are
+// undefined and processors answer differently (x86-64 gives INT_MIN, arm64 saturates to INT_MAX),
+// so the decoder's count, and with it the header it parses, would depend on the machine. Such a
+// power needs 31 or more dimensions on a book of few entries, which no real file has: it is
+// refused, like a count the decoder refuses itself.
 int _lookup1_values(int entries, int dimensions) {
-  int r = _as_decoder_int(
-      std::floor(std::exp(static_cast<float>(std::log(static_cast<float>(entries))) / dimensions)));
-  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r) + 1, dimensions))) <= entries) {
-    ++r;
-  }
+  const double root =
+      std::floor(std::exp(static_cast<float>(std::log(static_cast<float>(entries))) / dimensions));
+  if (!_int_cast_defined(root)) return -1;
+  int r = static_cast<int>(root);
+  const double next = std::floor(std::pow(static_cast<float>(r) + 1, dimensions));
+  if (!_int_cast_defined(next)) return -1;
+  if (static_cast<int>(next) <= entries) ++r;
   if (std::pow(static_cast<float>(r) + 1, dimensions) <= entries) return -1;
-  if (_as_decoder_int(std::floor(std::pow(static_cast<float>(r), dimensions))) > entries) {
-    return -1;
-  }
+  const double power = std::floor(std::pow(static_cast<float>(r), dimensions));
+  if (!_int_cast_defined(power) || static_cast<int>(power) > entries) return -1;
   return r;
 }
 
@@ -393,7 +382,7 @@ const char* _check_setup(PacketReader* reader, uint32_t channels) {
   return reader->past_end ? kSetupOverrun : nullptr;
 }
 
-const char* _check_headers(ByteSource* source) {
+const char* _check_headers(OggSource* source) {
   PacketReader reader{};
   reader.source = source;
   if (!_begin_stream(&reader)) return reader.failure;
@@ -419,18 +408,15 @@ const char* _check_headers(ByteSource* source) {
 namespace system_sdl_internal {
 
 bool _ogg_headers_sound(const uint8_t* bytes, size_t size, Refusal* why) {
-  ByteSource source{bytes, size, 0, nullptr};
+  OggSource source{bytes, size, 0, nullptr};
   const char* failure = _check_headers(&source);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }
 
-bool _ogg_file_headers_sound(const char* path, Refusal* why) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return refusal_set(why, REFUSAL_MALFORMED, "unable to open the file");
-  ByteSource source{nullptr, 0, 0, file};
+bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why) {
+  OggSource source{nullptr, size, 0, file};
   const char* failure = _check_headers(&source);
-  std::fclose(file);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }

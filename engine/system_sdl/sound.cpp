@@ -1,10 +1,8 @@
 // Sound: one OpenAL device and context, eight shared sources, a pool of 64 samples and streams.
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include <quarn/memory.h>
@@ -13,10 +11,17 @@
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+namespace system_sdl_internal {
+
+// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
+// and would only surface later, blamed on another sound.
+bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
+
+}  // namespace system_sdl_internal
 
 namespace {
+
+using system_sdl_internal::_rate_playable;
 
 // One stream buffer: 8192 signed 16-bit values, i.e. 4096 stereo or 8192 mono frames. Two of
 // them in a source's queue carry the music over a gap between updates of up to one buffer.
@@ -28,7 +33,7 @@ constexpr uint32_t kStreamBuffers = 2;
 struct SoundSlot {
   bool stream;
   int16_t* decode_buffer;          // stream: kStreamBufferBytes, tracked
-  stb_vorbis* decoder;             // stream: the open file
+  SoundOgg* decoder;               // stream: the open file
   int32_t source;                  // stream: index into `sources` it holds, or -1
   int32_t channels;                // stream: 1 or 2
   uint32_t sample_rate;            // stream
@@ -41,8 +46,6 @@ struct SoundSlot {
 struct SoundState {
   ALCdevice* audio_device;
   ALCcontext* audio_context;
-  pid_t owner;     // the process that opened the device (a forked child must not close it)
-  bool exit_hook;  // _close_device_at_exit is registered
   ALuint sources[SOUND_MAX_SOURCES];
   SoundSlot sounds[SOUND_MAX_SOUNDS];
   uint32_t sound_count;  // loads since sound_init; never decreases
@@ -57,34 +60,6 @@ ALenum _sound_format(const WavData* wav) {
   if (wav->channels == 2 && wav->bits_per_sample == 8) return AL_FORMAT_STEREO8;
   if (wav->channels == 2 && wav->bits_per_sample == 16) return AL_FORMAT_STEREO16;
   return 0;
-}
-
-// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
-// and would only surface later, blamed on another sound.
-bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
-
-stb_vorbis* _ogg_checked(stb_vorbis* decoder, int* channels, Refusal* why) {
-  *channels = 0;
-  if (!decoder) {
-    refusal_set(why, REFUSAL_MALFORMED, "not an Ogg Vorbis file");
-    return nullptr;
-  }
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-  *channels = info.channels;
-  // The buffers only come in mono and stereo; more channels would play as garbled stereo.
-  if (info.channels < 1 || info.channels > 2) {
-    stb_vorbis_close(decoder);
-    refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %d", info.channels);
-    if (why) why->value = static_cast<uint32_t>(info.channels);
-    return nullptr;
-  }
-  if (!_rate_playable(info.sample_rate)) {
-    stb_vorbis_close(decoder);
-    refusal_set(why, REFUSAL_SAMPLE_RATE, "unsupported sample rate %u", info.sample_rate);
-    if (why) why->value = info.sample_rate;
-    return nullptr;
-  }
-  return decoder;
 }
 
 // The lowest free record. Every load counts against the limit, freed or not.
@@ -122,9 +97,7 @@ ALint _source_state(ALuint source) {
 // Decodes the next piece of the stream into its decode buffer. At the end of the file the rest
 // of the buffer is silence and the decoder goes back to the start, so streams loop by
 // themselves.
-void _decode_piece(SoundSlot* slot) {
-  sound_ogg_decode_piece(slot->decoder, slot->channels, slot->decode_buffer);
-}
+void _decode_piece(SoundSlot* slot) { sound_ogg_decode_piece(slot->decoder, slot->decode_buffer); }
 
 void _upload_piece(const SoundSlot* slot, ALuint buffer) {
   alBufferData(buffer, slot->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
@@ -179,20 +152,14 @@ void _close_device() {
 
 // A fatal error ends the process with the device open: it is closed on the way out, so the
 // output is finished properly and the audio library has nothing left to complain about.
-void _close_device_at_exit() {
-  if (log_ending_fatally() && g_sound.owner == getpid()) _close_device();
-}
+void _close_device_step(void*) { _close_device(); }
 
 }  // namespace
 
 void sound_init() {
   g_sound.audio_device = alcOpenDevice(nullptr);
   if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
-  g_sound.owner = getpid();
-  if (!g_sound.exit_hook) {
-    std::atexit(_close_device_at_exit);
-    g_sound.exit_hook = true;
-  }
+  log_add_shutdown_step(_close_device_step, nullptr);
   g_sound.audio_context = alcCreateContext(g_sound.audio_device, nullptr);
   if (!g_sound.audio_context) LOG_ERROR("Unable to create audio context");
   alcMakeContextCurrent(g_sound.audio_context);
@@ -224,43 +191,39 @@ void sound_init() {
 }
 
 void sound_close() {
+  log_remove_shutdown_step(_close_device_step, nullptr);
   alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
   _close_device();
   LOG_INFO("Sound closed");
 }
 
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why) {
-  int error = 0;
-  // The decoder trusts the header packets' lengths and sizes: they are checked first.
-  *channels = 0;
-  if (!system_sdl_internal::_ogg_file_headers_sound(path, why)) return nullptr;
-  return _ogg_checked(stb_vorbis_open_filename(path, &error, nullptr), channels, why);
-}
-
-stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  Refusal* why) {
-  int error = 0;
-  stb_vorbis* decoder = nullptr;
-  *channels = 0;
-  // stb_vorbis counts the input in an int.
-  if (size <= static_cast<size_t>(INT_MAX)) {
-    if (!system_sdl_internal::_ogg_headers_sound(bytes, size, why)) return nullptr;
-    decoder = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+bool sound_sample_check(const WavData* wav, Refusal* why) {
+  if (wav->channels != 1 && wav->channels != 2) {
+    refusal_set(why, REFUSAL_CHANNELS, "unsupported channel count %u", wav->channels);
+    if (why) why->value = wav->channels;
+    return false;
   }
-  return _ogg_checked(decoder, channels, why);
-}
-
-uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer) {
-  const int frames =
-      stb_vorbis_get_samples_short_interleaved(decoder, channels, buffer, kStreamBufferValues);
-  const int full = channels == 2 ? kStreamBufferValues / 2 : kStreamBufferValues;
-  if (frames < full) {
-    stb_vorbis_seek_start(decoder);
-    const uint32_t used_bytes = static_cast<uint32_t>(frames) * (channels == 2 ? 4 : 2);
-    std::memset(reinterpret_cast<uint8_t*>(buffer) + used_bytes, 0,
-                kStreamBufferBytes - used_bytes);
+  if (_sound_format(wav) == 0) {
+    return refusal_set(why, REFUSAL_UNSUPPORTED, "unsupported sample size of %u bits",
+                       wav->bits_per_sample);
   }
-  return static_cast<uint32_t>(frames);
+  if (!_rate_playable(wav->sample_rate)) {
+    refusal_set(why, REFUSAL_SAMPLE_RATE, "unsupported sample rate %u", wav->sample_rate);
+    if (why) why->value = wav->sample_rate;
+    return false;
+  }
+  const uint32_t frame_bytes = wav->channels * (wav->bits_per_sample / 8);
+  if (wav->size % frame_bytes != 0) {
+    return refusal_set(why, REFUSAL_MALFORMED,
+                       "sound data of %u bytes is not a whole number of %u-byte frames",
+                       wav->size, frame_bytes);
+  }
+  // OpenAL counts the bytes of an upload in an int.
+  if (wav->size > static_cast<uint32_t>(INT_MAX)) {
+    return refusal_set(why, REFUSAL_TOO_LARGE, "sound data of %u bytes is too large (at most %d)",
+                       wav->size, INT_MAX);
+  }
+  return true;
 }
 
 SoundHandle sound_load_sample(const char* path) {
@@ -269,30 +232,33 @@ SoundHandle sound_load_sample(const char* path) {
   WavData* wav = wav_load(path);
 
   // What OpenAL would refuse is refused here, where the error can name the file.
-  const uint32_t rate = wav->sample_rate;
+  Refusal why{};
+  const bool playable = sound_sample_check(wav, &why);
   const uint32_t data_size = wav->size;
-  const uint32_t frame_bytes = wav->channels * ((wav->bits_per_sample + 7) / 8);
-  const bool whole_frames = frame_bytes == 0 || data_size % frame_bytes == 0;
+  const uint32_t frame_bytes = wav->channels * (wav->bits_per_sample / 8);
 
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   const bool created = alGetError() == AL_NO_ERROR;
-  const ALenum format = _sound_format(wav);
-  const bool playable = _rate_playable(rate) && whole_frames && data_size <= INT_MAX;
   ALenum upload_error = AL_NO_ERROR;
-  if (created && format != 0 && playable) {
-    alBufferData(buffer, format, wav->data, static_cast<ALsizei>(data_size),
-                 static_cast<ALsizei>(rate));
+  if (created && playable) {
+    alBufferData(buffer, _sound_format(wav), wav->data, static_cast<ALsizei>(data_size),
+                 static_cast<ALsizei>(wav->sample_rate));
     upload_error = alGetError();
   }
   wav_free(wav);
   if (!created) LOG_ERROR("Unable to create sound buffer");
-  if (format == 0 || !playable || upload_error != AL_NO_ERROR) alDeleteBuffers(1, &buffer);
-  if (format == 0) LOG_ERROR("Bad sound format");
-  if (!_rate_playable(rate)) LOG_ERROR("Unsupported sample rate %u in sound file %s", rate, path);
-  if (!playable) {
-    LOG_ERROR("Sound data of %u bytes in %s is not a whole number of %u-byte frames", data_size,
-              path, frame_bytes);
+  if (!playable || upload_error != AL_NO_ERROR) alDeleteBuffers(1, &buffer);
+  switch (why.kind) {
+    case REFUSAL_NONE: break;
+    case REFUSAL_CHANNELS:
+    case REFUSAL_UNSUPPORTED: LOG_ERROR("Bad sound format");
+    case REFUSAL_SAMPLE_RATE:
+      LOG_ERROR("Unsupported sample rate %u in sound file %s", why.value, path);
+    case REFUSAL_MALFORMED:
+      LOG_ERROR("Sound data of %u bytes in %s is not a whole number of %u-byte frames", data_size,
+                path, frame_bytes);
+    case REFUSAL_TOO_LARGE: LOG_ERROR("Sound data of %u bytes in %s is too large", data_size, path);
   }
   if (upload_error != AL_NO_ERROR) {
     LOG_ERROR("Unable to upload sound %s (OpenAL error 0x%x)", path,
@@ -317,26 +283,26 @@ SoundHandle sound_load_stream(const char* path) {
   char* file_path = path_to_resource(path);
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_file(file_path, &channels, &why);
+  SoundOgg* decoder = sound_ogg_open_file(file_path, &channels, &why);
   mem_free(file_path);
   if (!decoder && why.kind == REFUSAL_SAMPLE_RATE) {
     LOG_ERROR("Unsupported sample rate %u in ogg vorbis file %s", why.value, path);
   }
-  // A header without channels is no Ogg Vorbis file to speak of: the plain message below.
+  // A header without channels is no Ogg Vorbis file to speak of: the general message below.
   if (!decoder && why.kind == REFUSAL_CHANNELS && why.value != 0) {
     LOG_ERROR("Unsupported channel count %u in ogg vorbis file %s", why.value, path);
   }
-  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s", path);
+  if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s: %s", path, why.text);
 
   SoundSlot& slot = g_sound.sounds[handle];
   alGenBuffers(kStreamBuffers, slot.buffers);
   if (alGetError() != AL_NO_ERROR) {
-    stb_vorbis_close(decoder);
+    sound_ogg_close(decoder);
     LOG_ERROR("Unable to create sound buffer");
   }
   slot.decoder = decoder;
   slot.channels = channels;
-  slot.sample_rate = stb_vorbis_get_info(decoder).sample_rate;
+  slot.sample_rate = sound_ogg_sample_rate(decoder);
   slot.decode_buffer = static_cast<int16_t*>(mem_alloc(kStreamBufferBytes, __FILE__, __LINE__));
   for (ALuint buffer : slot.buffers) {
     _decode_piece(&slot);
@@ -430,7 +396,7 @@ void sound_free(SoundHandle handle) {
     if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to delete sound stream buffers");
     mem_free(slot->decode_buffer);
     slot->decode_buffer = nullptr;
-    stb_vorbis_close(slot->decoder);
+    sound_ogg_close(slot->decoder);
     slot->decoder = nullptr;
     slot->used = false;
     return;

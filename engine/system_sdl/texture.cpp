@@ -3,10 +3,29 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// stb_image allocates its buffers without clearing them, and some of its readers leave parts
+// unwritten in a damaged file (a cut uncompressed TGA's missing rows; TGA has no signature by
+// which a check could know the file first). Its allocations are zero-filled, grown parts
+// included, so such parts come out black rather than as whatever the heap held.
+void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
+  uint8_t* grown = static_cast<uint8_t*>(realloc(block, new_size));
+  if (grown && new_size > old_size) std::memset(grown + old_size, 0, new_size - old_size);
+  return grown;
+}
+
+}  // namespace
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO  // files are read through the engine's file functions
+#define STBI_MALLOC(size) calloc(1, (size))
+#define STBI_REALLOC_SIZED(block, old_size, new_size) \
+  _stbi_realloc_zeroed((block), (old_size), (new_size))
+#define STBI_FREE(block) free(block)
 #include <stb_image.h>
 
 #include <quarn/memory.h>
@@ -18,91 +37,182 @@ using namespace system_sdl_internal;
 
 namespace {
 
-// A few hundred kilobytes of PNG can stand for gigabytes of pixels. Images are measured from
-// their header and refused before decoding beyond the longest side a texture may have
-// (kMaxTextureSide, or the GL's own limit once a window is open, if lower) and a budget of
-// pixels in all.
-constexpr uint64_t kMaxTexturePixels = 4096 * 4096;
+// The pool's entries.
+struct TextureSlot {
+  char* file;  // the path exactly as passed to tex_load
+  uint32_t refs;
+  uint32_t width;
+  uint32_t height;
+  uint32_t gl_id;
+  bool used;
+};
+
+// The pool, and the longest side tex_decode accepts.
+struct TexturePool {
+  TextureSlot textures[TEX_POOL_SIZE];
+  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
+  uint32_t max_texture_side = TEX_MAX_SIDE;  // the longest side tex_decode accepts
+};
+TexturePool g_tex_pool;
+
+// The one check of a texture handle, for every function that takes one (the draw calls too):
+// a handle that does not name a loaded texture is ignored with a warning, rather than allowed
+// to wrap a reference count, read a stale slot or index past the pool.
+TextureSlot* _loaded_slot(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) {
+    LOG_WARNING("Invalid texture handle %u", handle);
+    return nullptr;
+  }
+  return &g_tex_pool.textures[handle];
+}
+
+// What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here).
+struct DecoderInput {
+  const uint8_t* bytes;
+  int size;
+  uint8_t* mended;
+};
+
+// The checks and mends that come before stb_image reads a byte of the file: even measuring a
+// JPEG builds its Huffman tables, measuring a PNM sums its header's numbers, and a PNG's chunks
+// are mended as a whole.
+bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why) {
+  *in = DecoderInput{bytes, 0, nullptr};
+  // stb_image counts the input in an int; a mended PNG grows by at most one palette.
+  if (size > static_cast<size_t>(INT_MAX) - 1024) {
+    return refusal_set(why, REFUSAL_TOO_LARGE, "file too large");
+  }
+  if (!_tex_jpeg_check(bytes, size, why) || !_tex_pnm_check(bytes, size, why)) return false;
+  size_t mended_size = 0;
+  if (!_tex_png_mend(bytes, size, &in->mended, &mended_size, why)) return false;
+  if (in->mended) {
+    in->bytes = in->mended;
+    size = mended_size;
+  }
+  in->size = static_cast<int>(size);
+  return true;
+}
+
+// Whether an image of w x h pixels may be decoded; the refusal gives its size and the limits.
+bool _within_limits(int w, int h, Refusal* why) {
+  const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+  if (static_cast<uint32_t>(w) <= g_tex_pool.max_texture_side &&
+      static_cast<uint32_t>(h) <= g_tex_pool.max_texture_side && pixels <= TEX_MAX_PIXELS) {
+    return true;
+  }
+  return refusal_set(why, REFUSAL_TOO_LARGE,
+                     "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
+                     h, g_tex_pool.max_texture_side, static_cast<unsigned long long>(TEX_MAX_PIXELS));
+}
+
+// The decoder with every check in front of it. The header's size is judged before anything is
+// decoded: with `pow2_only` a side that is not a power of two first (said through *not_pow2, for
+// the loader's own message), then the limits. A file whose header stb_image cannot measure is
+// judged after decoding.
+uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, int* height,
+                 bool* not_pow2, Refusal* why) {
+  *width = *height = 0;
+  DecoderInput in{};
+  if (!_prepare(bytes, size, &in, why)) return nullptr;
+  stbi_uc* pixels = nullptr;
+  int components = 0;
+  int w = 0, h = 0;
+  if (stbi_info_from_memory(in.bytes, in.size, &w, &h, &components)) {
+    if (pow2_only && !tex_size_check(w, h, why)) {
+      *not_pow2 = true;
+      mem_free(in.mended);
+      return nullptr;
+    }
+    if (!_within_limits(w, h, why)) {
+      mem_free(in.mended);
+      return nullptr;
+    }
+  }
+  if (stbi_is_hdr_from_memory(in.bytes, in.size)) {
+    // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
+    // truncated HDR file hangs the decoder: such images are refused before decoding.
+    refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
+  } else {
+    // stb_image keeps its last reason for good, and some of its failures set none (or an empty
+    // one): a reason from an earlier image must not be given for this one.
+    stbi__g_failure_reason = nullptr;
+    pixels = stbi_load_from_memory(in.bytes, in.size, width, height, &components, 4);
+    if (!pixels) {
+      const char* said = stbi_failure_reason();
+      refusal_set(why, REFUSAL_MALFORMED, "%s", said && *said ? said : "undecodable image");
+    }
+  }
+  mem_free(in.mended);
+  if (!pixels) return nullptr;
+  // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
+  if (*width < 1 || *height < 1) {
+    stbi_image_free(pixels);
+    refusal_set(why, REFUSAL_MALFORMED, "image without pixels");
+    return nullptr;
+  }
+  if (!_within_limits(*width, *height, why)) {
+    stbi_image_free(pixels);
+    return nullptr;
+  }
+  return pixels;
+}
 
 }  // namespace
 
 namespace system_sdl_internal {
 
 void _tex_pool_reset() {
-  g_video.texture_count = 0;
-  for (TextureSlot& slot : g_video.textures) slot.used = false;
+  g_tex_pool.texture_count = 0;
+  for (TextureSlot& slot : g_tex_pool.textures) slot.used = false;
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
-  g_video.max_texture_side = kMaxTextureSide;
-  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_video.max_texture_side) {
-    g_video.max_texture_side = static_cast<uint32_t>(gl_max);
+  g_tex_pool.max_texture_side = TEX_MAX_SIDE;
+  if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_tex_pool.max_texture_side) {
+    g_tex_pool.max_texture_side = static_cast<uint32_t>(gl_max);
   }
 }
 
-uint32_t _get_gl_id(TexHandle handle) { return g_video.textures[handle].gl_id; }
+bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  *width = slot ? slot->width : 0;
+  *height = slot ? slot->height : 0;
+  return slot != nullptr;
+}
+
+uint32_t _tex_load_count() { return g_tex_pool.texture_count; }
+
+// A texture freed while its rectangles were queued binds no texture at all.
+uint32_t _get_gl_id(TexHandle handle) {
+  const TextureSlot* slot = _loaded_slot(handle);
+  return slot ? slot->gl_id : 0;
+}
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 }  // namespace system_sdl_internal
 
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why) {
-  // stb_image counts the input in an int.
-  if (size > static_cast<size_t>(INT_MAX)) {
-    refusal_set(why, REFUSAL_TOO_LARGE, "file too large");
-    return nullptr;
-  }
-  // Before stb_image reads any of it: even measuring a JPEG builds its Huffman tables.
-  if (!_tex_jpeg_tables_check(bytes, size, why)) return nullptr;
-  int components = 0;
-  int w = 0, h = 0;
-  if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &components)) {
-    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (static_cast<uint32_t>(w) > g_video.max_texture_side ||
-        static_cast<uint32_t>(h) > g_video.max_texture_side || pixels > kMaxTexturePixels) {
-      refusal_set(why, REFUSAL_TOO_LARGE,
-                  "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w, h,
-                  g_video.max_texture_side, static_cast<unsigned long long>(kMaxTexturePixels));
-      return nullptr;
-    }
-  }
-  // This stb_image turns a 16-bit PNM into four channels with its 8-bit converter and reads
-  // past the end of its own buffer: such images are refused before decoding.
-  const bool pnm = size >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
-  if (pnm && stbi_is_16_bit_from_memory(bytes, static_cast<int>(size))) {
-    refusal_set(why, REFUSAL_UNSUPPORTED, "16-bit PNM images are not supported");
-    return nullptr;
-  }
-  // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
-  // truncated HDR file hangs the decoder: such images are refused before decoding.
-  if (stbi_is_hdr_from_memory(bytes, static_cast<int>(size))) {
-    refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
-    return nullptr;
-  }
-  // stb_image keeps its last reason for good, and some of its failures set none (or an empty
-  // one): a reason from an earlier image must not be given for this one.
-  stbi__g_failure_reason = nullptr;
-  stbi_uc* pixels =
-      stbi_load_from_memory(bytes, static_cast<int>(size), width, height, &components, 4);
-  if (!pixels) {
-    const char* said = stbi_failure_reason();
-    refusal_set(why, REFUSAL_MALFORMED, "%s", said && *said ? said : "undecodable image");
-  }
-  // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
-  if (pixels && (*width < 1 || *height < 1)) {
-    stbi_image_free(pixels);
-    refusal_set(why, REFUSAL_MALFORMED, "image without pixels");
-    return nullptr;
-  }
-  return pixels;
+  bool not_pow2 = false;
+  return _decode(bytes, size, false, width, height, &not_pow2, why);
 }
 
 void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
+bool tex_size_check(int width, int height, Refusal* why) {
+  // The pool neither enlarges nor rescales: the sides go to OpenGL 1.x as they are.
+  if (width < 1 || height < 1 || !_is_pow2(static_cast<uint32_t>(width)) ||
+      !_is_pow2(static_cast<uint32_t>(height))) {
+    return refusal_set(why, REFUSAL_UNSUPPORTED,
+                       "image of %d x %d pixels: its sides must be powers of 2", width, height);
+  }
+  return true;
+}
+
 TexHandle tex_load(const char* path) {
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
-    TextureSlot& slot = g_video.textures[i];
+    TextureSlot& slot = g_tex_pool.textures[i];
     if (slot.used) {
       if (strcmp(slot.file, path) == 0) {
         slot.refs += 1;
@@ -114,19 +224,21 @@ TexHandle tex_load(const char* path) {
   }
 
   LOG_INFO("Loading texture from file %s", path);
-  g_video.texture_count += 1;
-  if (g_video.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
+  g_tex_pool.texture_count += 1;
+  if (g_tex_pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
     LOG_ERROR("Texture pool overflow");
   }
 
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
   int width = 0, height = 0;
+  bool not_pow2 = false;
   Refusal why{};
-  uint8_t* pixels = tex_decode(bytes, size, &width, &height, &why);
+  uint8_t* pixels = _decode(bytes, size, true, &width, &height, &not_pow2, &why);
   mem_free(bytes);
+  if (not_pow2) LOG_ERROR("Texture dimensions is not power of 2");
   if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, why.text);
-  if (!_is_pow2(static_cast<uint32_t>(width)) || !_is_pow2(static_cast<uint32_t>(height))) {
+  if (!tex_size_check(width, height, nullptr)) {
     tex_decode_free(pixels);
     LOG_ERROR("Texture dimensions is not power of 2");
   }
@@ -143,7 +255,7 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
   }
 
-  TextureSlot& slot = g_video.textures[free_slot];
+  TextureSlot& slot = g_tex_pool.textures[free_slot];
   slot.width = static_cast<uint32_t>(width);
   slot.height = static_cast<uint32_t>(height);
   slot.gl_id = gl_id;
@@ -152,20 +264,6 @@ TexHandle tex_load(const char* path) {
   slot.used = true;
   return free_slot;
 }
-
-namespace {
-
-// A handle that does not name a loaded texture is ignored with a warning, as the sound pool
-// does, rather than allowed to wrap a reference count or read a stale slot.
-TextureSlot* _loaded_slot(TexHandle handle) {
-  if (handle >= TEX_POOL_SIZE || !g_video.textures[handle].used) {
-    LOG_WARNING("Invalid texture handle %u", handle);
-    return nullptr;
-  }
-  return &g_video.textures[handle];
-}
-
-}  // namespace
 
 void tex_free(TexHandle handle) {
   TextureSlot* slot = _loaded_slot(handle);
@@ -181,7 +279,5 @@ void tex_free(TexHandle handle) {
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle);
-  *width = slot ? slot->width : 0;
-  *height = slot ? slot->height : 0;
+  _tex_lookup(handle, width, height);
 }

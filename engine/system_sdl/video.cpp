@@ -5,15 +5,27 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include <quarn/system_sdl.h>
 #include "system_sdl/video_internal.h"
 #include <quarn/utils.h>
 
-namespace system_sdl_internal {
+namespace {
 
-VideoState g_video = {};
+// The window's projection and the frame clock.
+struct WindowState {
+  float x_size_factor;  // virtual width / window width
+  float y_size_factor;
+  uint32_t frame;      // frames presented since video_init_ex
+  uint32_t last_time;  // tick at which the limiter released the previous frame
+  float t_ms;          // tick of the current frame
+  system_sdl_internal::FpsWindow fps_window;
+};
+WindowState g_window;
+
+}  // namespace
+
+namespace system_sdl_internal {
 
 LimiterStep _frame_limiter_step(uint32_t elapsed) {
   LimiterStep step;
@@ -58,6 +70,14 @@ uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
   return MBTN_OTHER;
 }
 
+// Computed in floating point and truncated toward zero.
+void _video_pixels_to_units(uint32_t px, uint32_t py, uint32_t* x, uint32_t* y) {
+  *x = static_cast<uint32_t>(static_cast<float>(px) * g_window.x_size_factor);
+  *y = static_cast<uint32_t>(static_cast<float>(py) * g_window.y_size_factor);
+}
+
+void _video_count_frame() { g_window.frame += 1; }
+
 }  // namespace system_sdl_internal
 
 using namespace system_sdl_internal;
@@ -69,7 +89,6 @@ void video_init(uint32_t width, uint32_t height, const char* caption) {
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen) {
   _platform_start();
-  SDL_WM_SetCaption(caption, nullptr);
 
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -84,6 +103,10 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
     _say_sdl_reason();
     LOG_ERROR("Unable to set video mode");
   }
+  // Named only now: for OpenGL, SDL replaces the top-level window it made at start with one of
+  // the GL visual, and a caption set earlier would also name the first one, which a tool that
+  // finds the game's window by its name (to kill or to read it) could get in its place.
+  SDL_WM_SetCaption(caption, nullptr);
   _platform_window_opened();
 
   glEnable(GL_TEXTURE_2D);
@@ -99,39 +122,36 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
   glLoadIdentity();
   gluOrtho2D(0, virtual_width, virtual_height, 0);
 
-  g_video.frame = 0;
+  g_window.frame = 0;
   _tex_pool_reset();
 
-  g_video.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
-  g_video.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
+  g_window.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
+  g_window.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
 
   _stats_prepare();
   LOG_INFO("Video initialized");
 }
 
 void video_close() {
-  _platform_closing();
-  SDL_Quit();
+  _platform_close();
   _stats_release();
   LOG_INFO("Video closed");
 }
 
 bool system_update() {
-  memcpy(g_video.old_mousestate, g_video.mousestate, sizeof g_video.mousestate);
-  memcpy(g_video.old_keystate, g_video.keystate, sizeof g_video.keystate);
+  _input_frame_start();
 
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_MOUSEMOTION:
-        g_video.mouse_x = event.motion.x;
-        g_video.mouse_y = event.motion.y;
+        _input_mouse_moved(event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        g_video.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 1;
+        _input_mouse_button(_sdl_to_quarn_mbtn(event.button.button), true);
         break;
       case SDL_MOUSEBUTTONUP:
-        g_video.mousestate[_sdl_to_quarn_mbtn(event.button.button)] = 0;
+        _input_mouse_button(_sdl_to_quarn_mbtn(event.button.button), false);
         break;
       case SDL_QUIT:
         // The rest of the queue, the key snapshot and the clock wait for the next call.
@@ -141,19 +161,19 @@ bool system_update() {
   }
   if (_platform_quit_requested()) return false;
 
-  _keys_snapshot(g_video.keystate);
+  _input_keys_sample();
 
-  const uint32_t t = _frame_wait(g_video.last_time);
-  g_video.last_time = t;
-  g_video.t_ms = static_cast<float>(t);
-  g_video.fps_window = _fps_advance(g_video.fps_window, t);
+  const uint32_t t = _frame_wait(g_window.last_time);
+  g_window.last_time = t;
+  g_window.t_ms = static_cast<float>(t);
+  g_window.fps_window = _fps_advance(g_window.fps_window, t);
   return true;
 }
 
-float time_ms() { return g_video.t_ms; }
+float time_ms() { return g_window.t_ms; }
 
 float time_delta() { return static_cast<float>(kFramePeriodMs); }
 
-uint32_t time_fps() { return g_video.fps_window.fps; }
+uint32_t time_fps() { return g_window.fps_window.fps; }
 
-uint32_t video_get_frame() { return g_video.frame; }
+uint32_t video_get_frame() { return g_window.frame; }

@@ -1,4 +1,7 @@
-// Logging: one plain-text log per process, one line per message.
+// Logging: one plain-text log per process, one line per message, and the one way a fatal error
+// ends the process.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +15,34 @@ constexpr size_t kMsgBufferSize = 512;
 
 constexpr size_t kPathSize = 256;
 
+// How far the fatal end has come. It can be entered again from inside itself (a fatal error in
+// the hook or in a shutdown step, or during the exit): each phase knows what is left to do.
+enum class FatalPhase {
+  kNone,     // no fatal error yet
+  kEnding,   // the hook and the shutdown steps run
+  kExiting,  // the log is closed and exit() runs the process's exit handlers
+};
+
+struct ShutdownStep {
+  LogShutdownStep step;
+  void* user;
+  pid_t owner;  // the process that registered it
+};
+
 struct LogState {
   FILE* file = nullptr;
   char path[kPathSize];  // for the one notice on standard error if writing fails
   LogLevel level = LOG_LEVEL_INFO;
   char msg_buffer[kMsgBufferSize];
-  bool ending_fatally = false;  // log_fatal_exit has begun
+
+  // The fatal end.
+  char last_error[kMsgBufferSize];     // text of the latest error-level line
+  char fatal_message[kMsgBufferSize];  // what the hook is given, kept from the first fatal error
+  LogFatalHook fatal_hook = nullptr;
+  void* fatal_hook_user = nullptr;
+  FatalPhase fatal_phase = FatalPhase::kNone;
+  ShutdownStep steps[LOG_MAX_SHUTDOWN_STEPS];
+  uint32_t step_count = 0;
 };
 LogState g_log;
 
@@ -76,7 +101,10 @@ void log_send(LogLevel level, const char* format, va_list args) {
   const char* name = _level_name(level);
   // Errors also reach a terminal: the person who started the program sees why it ended even
   // when the log itself could not be opened.
-  if (level == LOG_LEVEL_ERROR) std::fprintf(stderr, "%s: %s\n", name, g_log.msg_buffer);
+  if (level == LOG_LEVEL_ERROR) {
+    std::fprintf(stderr, "%s: %s\n", name, g_log.msg_buffer);
+    std::memcpy(g_log.last_error, g_log.msg_buffer, kMsgBufferSize);
+  }
   if (!g_log.file) return;
   // Each line goes to the file as it is logged, so a process that dies without closing the
   // log (killed, crashed, power lost) leaves every line written so far.
@@ -109,10 +137,61 @@ void LOG_ERROR(const char* format, ...) {
   log_fatal_exit();
 }
 
-bool log_ending_fatally() { return g_log.ending_fatally; }
+void log_set_fatal_hook(LogFatalHook hook, void* user) {
+  g_log.fatal_hook = hook;
+  g_log.fatal_hook_user = user;
+}
+
+void log_add_shutdown_step(LogShutdownStep step, void* user) {
+  for (uint32_t i = 0; i < g_log.step_count; ++i) {
+    if (g_log.steps[i].step == step && g_log.steps[i].user == user) return;
+  }
+  if (g_log.step_count == LOG_MAX_SHUTDOWN_STEPS) LOG_ERROR("Too many shutdown steps");
+  g_log.steps[g_log.step_count++] = ShutdownStep{step, user, getpid()};
+}
+
+void log_remove_shutdown_step(LogShutdownStep step, void* user) {
+  for (uint32_t i = 0; i < g_log.step_count; ++i) {
+    if (g_log.steps[i].step != step || g_log.steps[i].user != user) continue;
+    // Later steps move down, so the order of the rest is kept.
+    std::memmove(&g_log.steps[i], &g_log.steps[i + 1],
+                 (g_log.step_count - i - 1) * sizeof(ShutdownStep));
+    --g_log.step_count;
+    return;
+  }
+}
 
 void log_fatal_exit() {
-  g_log.ending_fatally = true;
+  switch (g_log.fatal_phase) {
+    case FatalPhase::kNone:
+      g_log.fatal_phase = FatalPhase::kEnding;
+      // A copy: the hook may log, which reuses the message buffers.
+      std::memcpy(g_log.fatal_message, g_log.last_error, kMsgBufferSize);
+      if (g_log.fatal_hook) {
+        try {
+          g_log.fatal_hook(g_log.fatal_message, g_log.fatal_hook_user);
+        } catch (...) {
+          // Nothing may cancel the end: it goes on as if the hook had returned.
+        }
+      }
+      break;
+    case FatalPhase::kEnding:
+      // Raised inside the hook or a shutdown step: the rest of the end is done from here, and
+      // the call that was interrupted never resumes.
+      break;
+    case FatalPhase::kExiting:
+      // exit() is running the exit handlers, and calling it again is undefined: the line has
+      // reached standard error, so the process ends here.
+      std::fflush(nullptr);
+      _exit(1);
+  }
+  // Each step leaves the list before it runs, so one that raises a fatal error is not run again.
+  const pid_t self = getpid();
+  while (g_log.step_count > 0) {
+    const ShutdownStep last = g_log.steps[--g_log.step_count];
+    if (last.owner == self) last.step(last.user);
+  }
   log_close();
+  g_log.fatal_phase = FatalPhase::kExiting;
   std::exit(1);
 }

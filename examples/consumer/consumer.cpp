@@ -1,10 +1,13 @@
 // consumer — a program built against the installed quarn engine: it opens a window, draws the
 // default GUI style's picture and text in its font, and plays a short tone it writes itself.
 //
-//   consumer [--frames N] [--screenshot FILE.ppm]
+//   consumer [--frames N] [--screenshot FILE.ppm] [--fatal]
 //
 // Escape or closing the window quits; with --frames it stops by itself after N frames, and
-// --screenshot then saves the last frame as a binary PPM.
+// --screenshot then saves the last frame as a binary PPM. --fatal shows how a program sees a
+// fatal error: once the window and the sound are up it loads a sound that is not there, and its
+// fatal hook prints the engine's message ("fatal hook: ...") before the engine ends the process
+// with status 1.
 // The style comes from the folder the installed package names in QUARN_GUI_STYLE_DIR, so the
 // program runs from any folder. It writes "consumer.log" and "consumer_tone.wav" where it runs.
 #include <GL/gl.h>
@@ -64,6 +67,13 @@ bool write_tone(const char* path) {
   return std::fclose(f) == 0;
 }
 
+// A program would show the message in a dialog; here it goes to standard output. The engine
+// then shuts the sound and the window down, closes the log and exits with status 1.
+void show_fatal(const char* message, void*) {
+  std::printf("fatal hook: %s\n", message);
+  std::fflush(stdout);
+}
+
 // The last presented frame: software GL copies the back buffer on a swap, so it still holds it.
 bool save_ppm(const char* path, int width, int height) {
   std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
@@ -82,14 +92,19 @@ bool save_ppm(const char* path, int width, int height) {
 int quarn_main(int argc, char** argv) {
   uint32_t frames = 0;
   const char* screenshot = nullptr;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0) frames = static_cast<uint32_t>(std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+  bool fatal = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (value && std::strcmp(argv[i], "--frames") == 0) frames = static_cast<uint32_t>(std::atoi(value));
+    if (value && std::strcmp(argv[i], "--screenshot") == 0) screenshot = value;
+    if (std::strcmp(argv[i], "--fatal") == 0) fatal = true;
   }
 
+  log_set_fatal_hook(show_fatal, nullptr);
   log_init("consumer.log", LOG_LEVEL_INFO);
   video_init(320, 200, "quarn consumer");
   sound_init();
+  if (fatal) sound_load_sample("consumer_missing.wav");  // never returns
   GuiDesc style = gui_default_style(QUARN_GUI_STYLE_DIR);
   gui_init(&style);
   if (!write_tone("consumer_tone.wav")) LOG_WARNING("Could not write consumer_tone.wav");

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+using testing_support::exec_program;
 using testing_support::read_file;
 using testing_support::run_in_child;
 using testing_support::ScratchDir;
@@ -31,15 +34,67 @@ const char* const kAssets[] = {"snake128.png", "beat.wav", "death.wav", "Feather
 
 std::string committed(const std::string& name) { return source_dir() + "/zarnel_assets/" + name; }
 
+// Interleaved 16-bit samples of an Ogg Vorbis file (empty if it does not decode), with its
+// channel count.
+std::vector<int16_t> decode_ogg(const std::string& path, int* channels) {
+  std::vector<int16_t> pcm;
+  OggVorbis_File vf;
+  *channels = 0;
+  if (ov_fopen(path.c_str(), &vf) != 0) return pcm;
+  *channels = ov_info(&vf, -1)->channels;
+  char buf[8192];
+  int section = 0;
+  long got;
+  while ((got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
+    const int16_t* p = reinterpret_cast<const int16_t*>(buf);
+    pcm.insert(pcm.end(), p, p + got / 2);
+  }
+  ov_clear(&vf);
+  if (got != 0) pcm.clear();
+  return pcm;
+}
+
+// The music's encoder is the system's libvorbis, whose floating-point code the distribution
+// compiles for each processor (for arm64 with fused multiply-adds, which round differently): its
+// stream comes out the same byte for byte only on the processor the committed file was made on,
+// x86-64. The generator's own samples are exact on every processor; elsewhere the fresh stream
+// must decode to as many samples as the committed one and to the same sound within the encoder's
+// rounding (on arm64 the difference is 61 dB below the music; a different tune is not).
+#if defined(__x86_64__)
+constexpr bool kMusicReproducible = true;
+#else
+constexpr bool kMusicReproducible = false;
+#endif
+
+void expect_same_music(const std::string& fresh_path, const std::string& kept_path) {
+  int fresh_channels = 0, kept_channels = 0;
+  const std::vector<int16_t> fresh = decode_ogg(fresh_path, &fresh_channels);
+  const std::vector<int16_t> kept = decode_ogg(kept_path, &kept_channels);
+  ASSERT_FALSE(kept.empty());
+  ASSERT_EQ(fresh_channels, kept_channels);
+  ASSERT_EQ(fresh.size(), kept.size());
+  double music = 0, difference = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    music += double(kept[i]) * kept[i];
+    difference += double(fresh[i] - kept[i]) * (fresh[i] - kept[i]);
+  }
+  const double db = 10 * std::log10(music / std::max(difference, 1.0));
+  EXPECT_GT(db, 50) << "the fresh music differs from the committed one";
+}
+
 TEST(Assets, GeneratorReproducesCommittedFilesByteForByte) {
   ScratchDir dir;
   auto result = run_in_child([&] {
-    execl(GEN_ASSETS_PATH, "gen_assets", dir.path().c_str(), static_cast<char*>(nullptr));
+    exec_program(GEN_ASSETS_PATH, {dir.path()});
     _exit(127);
   });
   ASSERT_TRUE(result.exited);
   ASSERT_EQ(result.status, 0) << result.err;
   for (const char* name : kAssets) {
+    if (!kMusicReproducible && std::string(name) == "Feather Waltz.ogg") {
+      expect_same_music(dir.file(name), committed(name));
+      continue;
+    }
     std::string fresh = read_file(dir.file(name));
     std::string kept = read_file(committed(name));
     ASSERT_FALSE(kept.empty()) << name;
@@ -53,8 +108,7 @@ TEST(Assets, IconGeneratorReproducesCommittedIconsByteForByte) {
   ScratchDir dir;
   const std::string sheet = committed("snake128.png");
   auto result = run_in_child([&] {
-    execl(GEN_ASSETS_PATH, "gen_assets", "--icons", sheet.c_str(), dir.path().c_str(),
-          static_cast<char*>(nullptr));
+    exec_program(GEN_ASSETS_PATH, {"--icons", sheet, dir.path()});
     _exit(127);
   });
   ASSERT_TRUE(result.exited);
@@ -262,23 +316,16 @@ TEST(Assets, MusicIsALongLoopableVorbisStream) {
   ASSERT_EQ(ov_fopen(committed("Feather Waltz.ogg").c_str(), &vf), 0);
   vorbis_info* info = ov_info(&vf, -1);
   ASSERT_NE(info, nullptr);
-  const int channels = info->channels;
-  EXPECT_GE(channels, 1);
-  EXPECT_LE(channels, 2);
   EXPECT_EQ(info->rate, 44100);
   const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  ov_clear(&vf);
   EXPECT_GE(total, 30 * 44100);
 
-  std::vector<int16_t> pcm;
-  char buf[8192];
-  int section = 0;
-  long got;
-  while ((got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
-    const int16_t* p = reinterpret_cast<const int16_t*>(buf);
-    pcm.insert(pcm.end(), p, p + got / 2);
-  }
-  ov_clear(&vf);
-  ASSERT_EQ(got, 0) << "decoding failed";
+  int channels = 0;
+  std::vector<int16_t> pcm = decode_ogg(committed("Feather Waltz.ogg"), &channels);
+  ASSERT_FALSE(pcm.empty()) << "decoding failed";
+  EXPECT_GE(channels, 1);
+  EXPECT_LE(channels, 2);
   ASSERT_EQ(static_cast<ogg_int64_t>(pcm.size()), total * channels);
 
   // Music from the first moment to the last, no silent start or end.

@@ -222,13 +222,15 @@ Image look(GameRun& game) {
 
 // Timed checks of one test and what the machine did meanwhile. A check whose window saw the
 // game, the X server or the test wait for a CPU longer than `limit_ms` is not judged; the test
-// then ends as skipped, naming each such check with its figures.
+// then ends as skipped, naming each such check with its figures. Under an emulator (a cross
+// build) no timed check is judged: the game runs many times slower than on its own processor,
+// so its timing says nothing about the engine's.
 class TimedChecks {
  public:
   explicit TimedChecks(pid_t game) : watch_(game) {}
   bool steady(double from, double to, double limit_ms, const std::string& what) {
     const double waited = watch_.waited_ms(from, to);
-    if (waited <= limit_ms) return true;
+    if (waited <= limit_ms && !testing_support::emulated()) return true;
     char figures[160];
     std::snprintf(figures, sizeof figures, ": waited %.0f ms for a CPU in %.0f ms (allowed %.0f)",
                   waited, (to - from) * 1000, limit_ms);
@@ -236,7 +238,19 @@ class TimedChecks {
     return false;
   }
   const std::string& unjudged() const { return unjudged_; }
+  std::string skip_reason() const {
+    return (testing_support::emulated() ? "timing not judged under emulation: "
+                                        : "the machine stalled: ") +
+           unjudged_;
+  }
   double waited_ms(double from, double to) const { return watch_.waited_ms(from, to); }
+  // Whether a wait of `seconds` for the game, begun at `from`, is still on. The time the game,
+  // the X server or the test waited for a CPU meanwhile is added (up to two minutes in all), so
+  // a game the machine starved is not taken for one that does nothing.
+  bool waiting(double from, double seconds) const {
+    const double now = now_seconds();
+    return now < from + std::min(120.0, seconds + waited_ms(from, now) / 1000);
+  }
 
  private:
   StallWatch watch_;
@@ -271,7 +285,10 @@ int exit_after_escape(GameRun& game, TimedChecks* timed, double down_t, double h
     }
     if (!game.running() || attempt == 5) return game.wait_exit(10);
     // Frames come every 16 ms: a game that waited for a CPU less than half the hold ran many.
-    if (timed->waited_ms(down_t, up_t) <= hold * 500) return game.wait_exit(1);
+    // Under an emulator a frame takes many times as long, and a missed press proves nothing.
+    if (!testing_support::emulated() && timed->waited_ms(down_t, up_t) <= hold * 500) {
+      return game.wait_exit(1);
+    }
     down_t = now_seconds();
     game.key("Escape", true);
     sleep_seconds(hold);
@@ -296,7 +313,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   // The first drawn frames: the snake's start body, tail to head at 180 degrees.
   std::vector<Frame> early;
   double first_frame_t = 0;
-  for (double deadline = now_seconds() + 10; now_seconds() < deadline;) {
+  for (const double from = now_seconds(); timed.waiting(from, 10);) {
     Image image = look(game);
     if (!is_blank(image)) {
       if (early.empty()) first_frame_t = now_seconds();
@@ -350,7 +367,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   EXPECT_EQ(head.turns, 2);
   // Wait for a timed step, so the press lands well before the next one.
   double last_move_t = 0;
-  for (double deadline = now_seconds() + 2; now_seconds() < deadline;) {
+  for (const double from = now_seconds(); timed.waiting(from, 2);) {
     Placement p = find_sprite(look(game), sheet, kHeadX, head.x, head.y, 2);
     if (p.score < kMatch && (p.x != head.x || p.y != head.y)) {
       head = p;
@@ -425,7 +442,9 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   std::vector<int16_t> music = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
   ASSERT_GT(out.size(), 44100u * 6);
   size_t start = first_sound(out);
-  EXPECT_LT(start, 44100u) << "music starts late";
+  if (timed.steady(window_t, window_t + 1, 100, "the music's start")) {
+    EXPECT_LT(start, 44100u) << "music starts late";
+  }
   // Shutdown stops the mix at some point in the last half second.
   size_t end = out.size() - 22050;
   const auto all_gaps = silent_runs(out, start, end, 441);
@@ -435,7 +454,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
         << "the output does not follow the music";
   }
-  if (!timed.unjudged().empty()) GTEST_SKIP() << "the machine stalled: " << timed.unjudged();
+  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
 }
 
 TEST(GameEndToEnd, TerminateQuitsInOrder) {
@@ -483,7 +502,7 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   if (timed.unjudged().empty()) {
     EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
   }
-  if (!timed.unjudged().empty()) GTEST_SKIP() << "the machine stalled: " << timed.unjudged();
+  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
 }
 
 // A missing or broken asset ends the game with the reason in the log and on standard error

@@ -162,7 +162,7 @@ GameRun::GameRun(const std::string& folder) : folder_(folder) {
     int out = open((folder_ + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     dup2(out, 1);
-    execl(ZARNEL_BIN, ZARNEL_BIN, static_cast<char*>(nullptr));
+    testing_support::exec_program(ZARNEL_BIN, {});
     _exit(127);
   }
 }

@@ -59,7 +59,7 @@ TEST(Showcase, DrawsTextWidgetsSpritesAndShapes) {
   // at exit then meets the driver's lasting allocations without a module name to suppress them
   // by. The engine's own leaks are checked by the unit tests; here the exit status counts.
   const std::string run = "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
-                          std::string(SHOWCASE_PATH) +
+                          program_command(SHOWCASE_PATH) +
                           " --frames 20 --screenshot shot.png > out.txt 2>&1";
   int status = -1;
   // The virtual X server now and then refuses a new connection; such a start is repeated.

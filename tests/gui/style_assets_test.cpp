@@ -14,11 +14,11 @@ namespace {
 TEST(GuiStyleAssets, RegeneratingReproducesTheCommittedFiles) {
   ScratchDir scratch;
   const std::string committed = source_dir() + "/gui_style/";
-  const std::string bake = std::string(FONTBAKE_PATH) +
+  const std::string bake = program_command(FONTBAKE_PATH) +
                            " /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 16 nova.bft nova.png"
                            " gui_style/nova.png > /dev/null";
   ASSERT_EQ(std::system(bake.c_str()), 0);
-  ASSERT_EQ(std::system((std::string(GUISTYLE_PATH) + " gui.png").c_str()), 0);
+  ASSERT_EQ(std::system((program_command(GUISTYLE_PATH) + " gui.png").c_str()), 0);
   for (const char* name : {"nova.bft", "nova.png", "gui.png"}) {
     const std::string made = read_file(name);
     EXPECT_FALSE(made.empty()) << name;

@@ -95,3 +95,34 @@ TEST(BlurEquality, PortableAndSse2PassesMatchTheClampedBlur) {
   EXPECT_TRUE(gfx_utils_internal::kBlurHasSse2) << "x86-64 always has SSE2";
 #endif
 }
+
+// The blur gives the same bytes on every processor, whichever pass implementation it takes there
+// (SSE2 on x86-64, the portable one elsewhere): digests of its output on pictures of 16 sizes up to
+// 1920 x 1080, made on x86-64 and committed here. The digest is FNV-1a over the pixels' bytes.
+TEST(BlurEquality, SameBytesOnEveryProcessor) {
+  struct Case {
+    int32_t width, height;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {1, 1, 0x7825D284E622EFFFu},     {2, 3, 0xD8114311AB1C2871u},
+      {3, 2, 0x856418DD9AD106C7u},     {7, 7, 0xB13240C305D0FFA1u},
+      {8, 8, 0x4FED59DE7E098143u},     {9, 5, 0x54C4039AA7FE7C8Eu},
+      {13, 17, 0x736E758455C721CDu},   {16, 9, 0x5389813BBC68CF6Fu},
+      {31, 33, 0x7F2B9D1366090154u},   {64, 64, 0x0E6E5AF9D9BB551Cu},
+      {100, 75, 0xEA9D55AE1491D19Eu},  {127, 129, 0x5060E2DC54C2DD3Fu},
+      {320, 240, 0x1D16A1823EF9A4B1u}, {333, 111, 0xA916A264B06ACD26u},
+      {640, 480, 0x4F5EE39839442097u}, {1920, 1080, 0x53425844F310941Du},
+  };
+  for (const Case& c : cases) {
+    Image img = picture({c.width, c.height}, static_cast<uint32_t>(c.width * 7919 + c.height));
+    gfx_blur(img.data(), c.width, c.height);
+    uint64_t digest = 0xCBF29CE484222325u;
+    for (Color pixel : img) {
+      for (int byte = 0; byte < 4; ++byte) {
+        digest = (digest ^ ((pixel >> (8 * byte)) & 0xFF)) * 0x100000001B3u;
+      }
+    }
+    EXPECT_EQ(digest, c.digest) << c.width << "x" << c.height << ": 0x" << std::hex << digest;
+  }
+}

@@ -63,6 +63,18 @@ std::string wav_fmt_body(const WavFormat& f) {
   return out;
 }
 
+std::string wav_fmt_extensible_body(const WavFormat& f) {
+  WavFormat outer = f;
+  outer.tag = 0xFFFE;
+  std::string out = wav_fmt_body(outer);
+  put16(&out, 22);  // extension size
+  put16(&out, f.bits);
+  put32(&out, f.channels == 1 ? 0x4u : f.channels == 2 ? 0x3u : 0u);
+  put16(&out, f.tag);
+  out += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  return out;
+}
+
 std::string riff_wave(const std::vector<std::string>& chunks) {
   std::string body = "WAVE";
   for (const std::string& c : chunks) body += c;
@@ -127,6 +139,30 @@ void ogg_fix_crc(std::string* bytes, size_t at) {
   for (size_t i = 0; i < segments; ++i) size += static_cast<uint8_t>(bytes->at(at + 27 + i));
   set32(bytes, at + 22, 0);
   set32(bytes, at + 22, ogg_crc(bytes->substr(at, size)));
+}
+
+std::vector<std::string> ogg_split_pages(const std::string& file) {
+  std::vector<std::string> pages;
+  size_t at = 0;
+  while (at + 27 <= file.size()) {
+    const size_t segments = static_cast<uint8_t>(file[at + 26]);
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += static_cast<uint8_t>(file[at + 27 + i]);
+    pages.push_back(file.substr(at, size));
+    at += size;
+  }
+  return pages;
+}
+
+std::string ogg_with_empty_last_page(const std::string& file) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  std::string& last = pages.back();
+  last[5] = static_cast<char>(last[5] & ~OGG_LAST_PAGE);
+  ogg_fix_crc(&last, 0);
+  const uint64_t granule = get32(last, 6) | static_cast<uint64_t>(get32(last, 10)) << 32;
+  std::string out;
+  for (const std::string& page : pages) out += page;
+  return out + ogg_page(OGG_LAST_PAGE, granule, get32(last, 18) + 1, "", "", get32(last, 14));
 }
 
 std::string png_chunk(const std::string& type, const std::string& data) {

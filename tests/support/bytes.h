@@ -41,6 +41,10 @@ struct WavFormat {
 std::string riff_chunk(const std::string& id, const std::string& body);
 // The 16-byte body of a "fmt " chunk; block alignment and byte rate follow from the format.
 std::string wav_fmt_body(const WavFormat& format);
+// The 40-byte body of an extensible "fmt " chunk whose sub-format is `format.tag` with the
+// standard GUID tail (1: integer PCM, 3: IEEE float); valid bits equal the container's, the
+// channel mask is the usual one for mono and stereo.
+std::string wav_fmt_extensible_body(const WavFormat& format);
 // "RIFF" <size> "WAVE" and the chunks given, in order; the RIFF size is that of what follows.
 std::string riff_wave(const std::vector<std::string>& chunks);
 // The canonical file: a 16-byte "fmt " chunk and the "data" chunk right behind it (44-byte
@@ -73,6 +77,11 @@ std::string ogg_page(uint8_t flags, uint64_t granule, uint32_t sequence, const s
                      const std::string& data, uint32_t serial = OGG_TEST_SERIAL);
 // Writes the right checksum into the page that starts at `at`; its length comes from its lacing.
 void ogg_fix_crc(std::string* bytes, size_t at);
+// The pages of a well-formed file, in order, each with its header, lacing and data.
+std::vector<std::string> ogg_split_pages(const std::string& file);
+// The file with its end-of-stream flag moved off the last page onto an empty page of its own
+// behind it (same serial and granule position, next sequence number), as some muxers write it.
+std::string ogg_with_empty_last_page(const std::string& file);
 
 // ---- PNG ---------------------------------------------------------------------------------------
 

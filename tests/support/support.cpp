@@ -27,6 +27,14 @@ std::string _slurp_fd(int fd) {
   return data;
 }
 
+// The emulator command of a cross build, split at blanks (empty on a native build).
+std::vector<std::string> _emulator_words() {
+  std::vector<std::string> words;
+  std::istringstream in(ZARNEL_EMULATOR);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 ChildResult run_in_child(const std::function<void()>& body) {
@@ -126,5 +134,23 @@ FatalOutcome expect_fatal(const std::function<void()>& body, const std::string& 
 
 std::string source_dir() { return ZARNEL_SOURCE_DIR; }
 std::string binary_dir() { return ZARNEL_BINARY_DIR; }
+
+std::string program_command(const std::string& path) {
+  std::string command;
+  for (const std::string& word : _emulator_words()) command += word + " ";
+  return command + path;
+}
+
+bool emulated() { return !_emulator_words().empty(); }
+
+void exec_program(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<std::string> words = _emulator_words();
+  words.push_back(path);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+}
 
 }  // namespace testing_support

@@ -57,4 +57,14 @@ FatalOutcome expect_fatal(const std::function<void()>& body, const std::string& 
 std::string source_dir();
 std::string binary_dir();
 
+// A program of the build as a shell command. A cross build runs the target's programs through
+// its emulator, which then comes first ("qemu-aarch64-static -L <sysroot> <path>"); otherwise
+// this is the path alone.
+std::string program_command(const std::string& path);
+// Replaces the process with the program of the build at `path` (through the emulator on a cross
+// build), with argv[0] = path and `args` after it. Returns only when that failed.
+void exec_program(const std::string& path, const std::vector<std::string>& args);
+// Whether the programs of this build run under an emulator (a cross build).
+bool emulated();
+
 }  // namespace testing_support

@@ -13,11 +13,9 @@
 #include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/support.h"
+#include "system_sdl/vorbis_internal.h"
 
 using namespace testing_support;
-
-// stb_vorbis's own, for closing and reading what the cores opened.
-extern "C" void stb_vorbis_close(stb_vorbis* f);
 
 namespace {
 
@@ -25,10 +23,12 @@ namespace {
 struct OggParts {
   std::vector<std::string> headers;
   std::string audio_pages;
+  uint32_t serial = 0;  // of every page: the rebuilt ones belong to the same stream
 };
 
 OggParts split_ogg(const std::string& file) {
   OggParts parts;
+  parts.serial = get32(file, 14);
   std::string packet;
   size_t pos = 0;
   while (parts.headers.size() < 3 && pos + 27 <= file.size()) {
@@ -54,14 +54,15 @@ OggParts split_ogg(const std::string& file) {
 // The identification packet on a page of its own, then the comment and setup packets laced into
 // as many pages as they need (at most 255 segments a page), then the audio pages.
 std::string join_ogg(const OggParts& parts) {
-  std::string out = ogg_page(OGG_FIRST_PAGE, 0, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
-                             parts.headers[0]);
+  std::string out =
+      ogg_page(OGG_FIRST_PAGE, 0, 0, std::string(1, static_cast<char>(parts.headers[0].size())),
+               parts.headers[0], parts.serial);
   std::string lacing;
   std::string data;
   uint32_t sequence = 1;
   bool continued = false;
   auto flush = [&](bool next_continues) {
-    out += ogg_page(continued ? OGG_CONTINUED : 0, 0, sequence++, lacing, data);
+    out += ogg_page(continued ? OGG_CONTINUED : 0, 0, sequence++, lacing, data, parts.serial);
     lacing.clear();
     data.clear();
     continued = next_continues;
@@ -142,6 +143,62 @@ std::string setup_with_book(uint32_t entries, uint32_t dimensions) {
   return std::string("\x05vorbis", 7) + bits.bytes();
 }
 
+// A whole setup packet around one codebook of `entries` entries of `dimensions` values, with codes
+// of one length (one run) and a lookup table of type 1 holding `values` 8-bit values, all 0xFF.
+// After the values comes the smallest rest the decoder takes: one time-domain entry, one floor of
+// type 1 without partitions, one residue classified by the book, one mapping and one mode. A
+// reader that takes one value more or fewer than written misplaces all of it: the 0xFF bits then
+// stand where zeros must be, or the reverse.
+std::string setup_with_lookup1(uint32_t entries, uint32_t dimensions, uint32_t values) {
+  BitWriter bits;
+  bits.put(0, 8);          // one codebook
+  bits.put(0x564342, 24);  // its sync pattern
+  bits.put(dimensions, 16);
+  bits.put(entries, 24);
+  int run_bits = 0;
+  while ((entries >> run_bits) != 0) ++run_bits;
+  bits.put(1, 1);                                    // ordered lengths
+  bits.put(static_cast<uint32_t>(run_bits) - 1, 5);  // codes of run_bits bits hold every entry
+  bits.put(entries, run_bits);                       // all entries in one run
+  bits.put(1, 4);                                    // lookup type 1
+  bits.put(0, 32);                                   // minimum
+  bits.put(0x60100000, 32);                          // delta 1.0
+  bits.put(8 - 1, 4);                                // 8-bit values
+  bits.put(0, 1);                                    // not a sequence
+  for (uint32_t i = 0; i < values; ++i) bits.put(0xFF, 8);
+  bits.put(0, 6);  // one time-domain entry
+  bits.put(0, 16);
+  bits.put(0, 6);   // one floor
+  bits.put(1, 16);  // of type 1
+  bits.put(0, 5);   // no partitions
+  bits.put(0, 2);   // multiplier
+  bits.put(0, 4);   // range bits
+  bits.put(0, 6);   // one residue
+  bits.put(0, 16);  // of type 0
+  bits.put(0, 24);  // begin
+  bits.put(0, 24);  // end
+  bits.put(0, 24);  // partition size
+  bits.put(0, 6);   // one classification
+  bits.put(0, 8);   // by book 0
+  bits.put(0, 3);   // no cascade
+  bits.put(0, 1);
+  bits.put(0, 6);   // one mapping
+  bits.put(0, 16);  // of type 0
+  bits.put(0, 1);   // one submap
+  bits.put(0, 1);   // no coupling
+  bits.put(0, 2);   // reserved
+  bits.put(0, 8);   // the submap's time entry, floor 0 and residue 0
+  bits.put(0, 8);
+  bits.put(0, 8);
+  bits.put(0, 6);   // one mode
+  bits.put(0, 1);   // short blocks
+  bits.put(0, 16);  // window type
+  bits.put(0, 16);  // transform type
+  bits.put(0, 8);   // mapping 0
+  bits.put(1, 1);   // framing
+  return std::string("\x05vorbis", 7) + bits.bytes();
+}
+
 struct OpenResult {
   bool opened;
   std::string reason;
@@ -151,10 +208,11 @@ struct OpenResult {
 OpenResult open_memory(const std::string& bytes) {
   int channels = 0;
   Refusal why{};
-  stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                              bytes.size(), &channels, &why);
-  if (decoder) stb_vorbis_close(decoder);
-  return {decoder != nullptr, decoder ? "" : why.text};
+  SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), &channels, &why);
+  const OpenResult result{ogg != nullptr, ogg ? "" : why.text};
+  sound_ogg_close(ogg);
+  return result;
 }
 
 class CraftedOgg : public ::testing::Test {
@@ -207,7 +265,7 @@ TEST_F(CraftedOgg, CommentFieldsBeyondTheirPacketAreRefused) {
           sound_init();
           sound_load_stream("music.ogg");
         },
-        "Unable to open ogg vorbis file music.ogg");
+        "Unable to open ogg vorbis file music.ogg: comment header longer than its packet");
     ASSERT_GE(o.log.size(), 3u);
     EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound stream music.ogg");
   }
@@ -233,7 +291,51 @@ TEST_F(CraftedOgg, CodebookTooLargeForTheDecoderIsRefused) {
         sound_init();
         sound_load_stream("music.ogg");
       },
-      "Unable to open ogg vorbis file music.ogg");
+      "Unable to open ogg vorbis file music.ogg: setup header tables too large");
+}
+
+// A lookup-1 codebook has as many values as the largest r with r^dimensions at most its entries.
+// The decoder finds r in floats and turns the powers (r + 1)^dimensions and r^dimensions into ints
+// on the way. Beyond the int range that turn is undefined, and processors differ: 5 entries of 31
+// dimensions give 2 values on x86-64 and 1 on arm64. No real file has a book like that, so it is
+// refused, whatever number of values follows. Within the range the check counts what the decoder
+// counts, and the decoder opens the files the check passed.
+TEST_F(CraftedOgg, LookupOneValueCountsAsTheDecoderCountsThem) {
+  struct Case {
+    const char* what;
+    uint32_t entries, dimensions, values;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"81 entries of 4 dimensions: 3 values (3^4 = 81)", 81, 4, 3, true},
+      {"80 entries of 4 dimensions: 2 values", 80, 4, 2, true},
+      {"5 entries of 30 dimensions: 1 value (2^30 is an int)", 5, 30, 1, true},
+      {"16 entries of 2 dimensions: 4 values", 16, 2, 4, true},
+      {"5 entries of 31 dimensions (2^31), 1 value", 5, 31, 1, false},
+      {"5 entries of 31 dimensions (2^31), 2 values", 5, 31, 2, false},
+      {"5 entries of 32 dimensions, 2 values", 5, 32, 2, false},
+      {"1000 entries of 40 dimensions, 1 value", 1000, 40, 1, false},
+      {"2 entries of 65535 dimensions (2^65535 is infinite), 1 value", 2, 65535, 1, false},
+      {"2 entries of 65535 dimensions, 2 values", 2, 65535, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OggParts crafted = parts_;
+    crafted.headers[2] = setup_with_lookup1(c.entries, c.dimensions, c.values);
+    crafted.audio_pages.clear();
+    const std::string file = join_ogg(crafted);
+    Refusal why{};
+    const bool passed = system_sdl_internal::_ogg_headers_sound(
+        reinterpret_cast<const uint8_t*>(file.data()), file.size(), &why);
+    EXPECT_EQ(passed, c.sound) << why.text;
+    if (!c.sound) {
+      EXPECT_STREQ(why.text, "not an Ogg Vorbis file");
+    }
+    // What the check passed is what the decoder reads.
+    if (passed) {
+      EXPECT_TRUE(open_memory(file).opened) << "the decoder refused what the check passed";
+    }
+  }
 }
 
 // Comments that fill their packet exactly still load, also when the packet runs over several

@@ -111,10 +111,8 @@ struct LoopCase {
   size_t passes;  // whole passes the capture must hold
 };
 
-void expect_loops(const std::vector<float>& heard, const LoopCase& c) {
-  // An independent decoder (sox uses libvorbis) gives the reference.
-  ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
-  const std::vector<float> file = read_wav_clip("reference.wav").mono();
+void expect_loops(const std::vector<float>& heard, const LoopCase& c,
+                  const std::vector<float>& file) {
   const size_t n = file.size();
   // Every pass fills whole buffers: the last one is padded, and a file that ends exactly on a
   // buffer boundary is followed by one buffer of silence.
@@ -165,10 +163,52 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
       write_file(binary_dir() + "/tests/system_sdl/stream_loop_capture.wav", read_file(capture_));
     }
     // Two buffers of stereo last 186 ms: a longer stall of the frames lets the stream run dry.
-    judge_unless_stalled([&] { expect_loops(out.mono(), c); }, watch.stalled(150, 90),
+    // An independent decoder (sox uses libvorbis) gives the reference.
+    ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
+    const std::vector<float> file = read_wav_clip("reference.wav").mono();
+    judge_unless_stalled([&] { expect_loops(out.mono(), c, file); }, watch.stalled(150, 90),
                          watch.figures());
     if (IsSkipped()) return;
   }
+}
+
+// A chained file (two Ogg Vorbis files one after the other, as `cat` makes it) plays its links in
+// order, the second right after the first, and then starts again with the first.
+TEST_F(SoundPlay, ChainedFilePlaysItsLinksInOrder) {
+  ASSERT_TRUE(make_ogg("rise.ogg", "-r 44100 -b 16 -c 2", "synth 0.3 sine 200-2000 vol 0.5"));
+  ASSERT_TRUE(make_ogg("fall.ogg", "-r 44100 -b 16 -c 2", "synth 0.2 sine 3000-300 vol 0.5"));
+  write_file("music.ogg", read_file("rise.ogg") + read_file("fall.ogg"));
+  // Each link decoded on its own by an independent decoder (sox uses libvorbis, which drops the
+  // first link of such a chain of one-page links).
+  ASSERT_TRUE(shell("sox rise.ogg -b 16 rise.wav && sox fall.ogg -b 16 fall.wav"));
+  const std::vector<float> rise = read_wav_clip("rise.wav").mono();
+  const std::vector<float> fall = read_wav_clip("fall.wav").mono();
+  std::vector<float> chain = rise;
+  chain.insert(chain.end(), fall.begin(), fall.end());
+  // 0.5 s of stereo: five and a bit buffers a pass.
+  const LoopCase c = {"-r 44100 -b 16 -c 2", "", 4096, 2100, 3};
+  sound_init();
+  const SoundHandle h = sound_load_stream("music.ogg");
+  sound_play(h);
+  run_frames(c.play_ms);
+  sound_free(h);
+  close_sound();
+  const std::vector<float> mono = heard().mono();
+  judge_unless_stalled(
+      [&] {
+        // The links one after the other loop as one file does...
+        expect_loops(mono, c, chain);
+        // ...and each link sounds like itself: the rise where the music starts, the fall right
+        // behind it.
+        const size_t onset = first_above(mono, 0.01f);
+        ASSERT_LT(onset, mono.size()) << "nothing was heard";
+        double score = 0;
+        const size_t start =
+            find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+        EXPECT_GT(score, 0.98) << "the first link";
+        EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
+      },
+      watch.stalled(150, 90), watch.figures());
 }
 
 // Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.

@@ -15,9 +15,6 @@
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 using namespace testing_support;
 
 namespace {
@@ -152,8 +149,9 @@ TEST_F(SoundPool, HandlesOfNoSoundAreIgnored) {
 // Loads that end the process: status 1, the error as the last line before the log closes.
 TEST_F(SoundPool, FatalLoads) {
   ASSERT_TRUE(make_sound("a.wav", "-r 22050 -b 16 -c 1", "synth 0.05 sine 440"));
-  // -t wavpcm keeps the plain 16-byte format chunk that the reader accepts.
+  // -t wavpcm keeps the plain 16-byte format chunk; without it sox writes the extensible form.
   ASSERT_TRUE(make_sound("deep.wav", "-r 22050 -b 24 -c 1 -t wavpcm", "synth 0.05 sine 440"));
+  ASSERT_TRUE(make_sound("deep_ext.wav", "-r 22050 -b 24 -c 2", "synth 0.05 sine 440"));
   ASSERT_TRUE(make_sound("quad.wav", "-r 22050 -b 16 -c 4 -t wavpcm", "synth 0.05 sine 440"));
   ASSERT_TRUE(make_ogg("three.ogg", "-r 22050 -b 16 -c 3", "synth 0.2 sine 440"));
 
@@ -164,12 +162,14 @@ TEST_F(SoundPool, FatalLoads) {
   };
   const Case cases[] = {
       {"24-bit", [] { sound_load_sample("deep.wav"); }, "Bad sound format"},
+      {"24-bit extensible", [] { sound_load_sample("deep_ext.wav"); }, "Bad sound format"},
       {"four channels", [] { sound_load_sample("quad.wav"); }, "Bad sound format"},
       {"three-channel ogg", [] { sound_load_stream("three.ogg"); },
        "Unsupported channel count 3 in ogg vorbis file three.ogg"},
       {"missing ogg", [] { sound_load_stream("missing.ogg"); },
-       "Unable to open ogg vorbis file missing.ogg"},
-      {"not an ogg", [] { sound_load_stream("a.wav"); }, "Unable to open ogg vorbis file a.wav"},
+       "Unable to open ogg vorbis file missing.ogg: cannot read the file"},
+      {"not an ogg", [] { sound_load_stream("a.wav"); },
+       "Unable to open ogg vorbis file a.wav: not an Ogg Vorbis file"},
       {"missing wav", [] { sound_load_sample("missing.wav"); }, "Unable to open file missing.wav"},
       // Freeing does not give loads back: the 65th load fails, each returning record 0.
       {"65 loads",
@@ -224,14 +224,14 @@ TEST_F(SoundPool, OggOpenCoresRefuseWithAReason) {
     for (bool from_memory : {false, true}) {
       int channels = -1;
       Refusal why{};
-      stb_vorbis* decoder =
+      SoundOgg* ogg =
           from_memory ? sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                               bytes.size(), &channels, &why)
                       : sound_ogg_open_file(c.file, &channels, &why);
-      EXPECT_EQ(decoder != nullptr, c.opens);
+      EXPECT_EQ(ogg != nullptr, c.opens);
       EXPECT_EQ(channels, c.channels);
-      if (decoder) {
-        stb_vorbis_close(decoder);
+      if (ogg) {
+        sound_ogg_close(ogg);
       } else {
         EXPECT_NE(why.kind, REFUSAL_NONE);
       }

@@ -8,14 +8,12 @@
 
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
+#include <quarn/wav.h>
 #include "support/al_capture.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
 using namespace testing_support;
-
-// stb_vorbis's own, for closing what the memory core opened.
-extern "C" void stb_vorbis_close(stb_vorbis* f);
 
 namespace {
 
@@ -67,6 +65,45 @@ TEST(SoundUnplayable, BadBeatIsBlamedRightAfterItsOwnLoadingLine) {
   }
 }
 
+// The loader's checks without OpenAL: the first fault in the order channels, sample size, rate,
+// whole frames, size decides the kind, and the kinds that speak of a number carry it.
+TEST(SoundUnplayable, SampleCheckNamesTheFirstFault) {
+  struct Case {
+    uint32_t channels, bits, rate, size;
+    RefusalKind kind;  // REFUSAL_NONE: playable
+    uint32_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 16, 22050, 2000, REFUSAL_NONE, 0, ""},
+      {2, 8, 1, 0, REFUSAL_NONE, 0, ""},
+      {2, 16, 0x7FFFFFFFu, 8, REFUSAL_NONE, 0, ""},
+      {4, 16, 22050, 2000, REFUSAL_CHANNELS, 4, "unsupported channel count 4"},
+      {0, 16, 22050, 2000, REFUSAL_CHANNELS, 0, "unsupported channel count 0"},
+      {3, 24, 0, 1001, REFUSAL_CHANNELS, 3, "unsupported channel count 3"},
+      {2, 24, 0, 1001, REFUSAL_UNSUPPORTED, 0, "unsupported sample size of 24 bits"},
+      {1, 16, 0, 1001, REFUSAL_SAMPLE_RATE, 0, "unsupported sample rate 0"},
+      {2, 8, 0x80000000u, 2, REFUSAL_SAMPLE_RATE, 0x80000000u,
+       "unsupported sample rate 2147483648"},
+      {2, 16, 44100, 1002, REFUSAL_MALFORMED, 0,
+       "sound data of 1002 bytes is not a whole number of 4-byte frames"},
+      {1, 8, 44100, 0x80000000u, REFUSAL_TOO_LARGE, 0,
+       "sound data of 2147483648 bytes is too large (at most 2147483647)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, rate "
+                                    << c.rate << ", " << c.size << " bytes");
+    // The check reads the header fields only, never the samples.
+    const WavData wav{c.rate, c.bits, c.channels, c.size, nullptr};
+    Refusal why{};
+    EXPECT_EQ(sound_sample_check(&wav, &why), c.kind == REFUSAL_NONE);
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.value, c.value);
+    EXPECT_STREQ(why.text, c.text);
+    EXPECT_EQ(sound_sample_check(&wav, nullptr), c.kind == REFUSAL_NONE);
+  }
+}
+
 // Rates at the edges of what OpenAL takes still load and play.
 TEST(SoundUnplayable, EdgeRatesLoad) {
   al_null_output();
@@ -108,10 +145,10 @@ TEST(SoundUnplayable, OggRateOpenALCannotTakeIsRefusedAtLoad) {
     const std::string bytes = read_file("music.ogg");
     int channels = 0;
     Refusal why{};
-    stb_vorbis* decoder = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+    SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                 bytes.size(), &channels, &why);
-    EXPECT_EQ(decoder == nullptr, !c.error.empty()) << why.text;
-    if (decoder) stb_vorbis_close(decoder);
+    EXPECT_EQ(ogg == nullptr, !c.error.empty()) << why.text;
+    sound_ogg_close(ogg);
     if (c.error.empty()) {
       const ChildResult r = play_stream_in_child("music.ogg");
       EXPECT_EQ(r.status, 0) << r.err;

@@ -1,17 +1,22 @@
-// Images too large to be textures: a few hundred kilobytes of PNG can stand for gigabytes of
-// pixels. Their size is read from the header and they are refused before anything is decoded.
+// Image files the decoder must not take on trust: images too large to be textures (a few hundred
+// kilobytes of PNG can stand for gigabytes of pixels; their size is read from the header and
+// they are refused before anything is decoded), and layouts that this stb_image mishandles,
+// checked or mended before it sees them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 #include "png_fixtures.h"
+#include "system_sdl/video_internal.h"
 #include "support/bytes.h"
 #include "support/support.h"
 
@@ -32,7 +37,8 @@ double peak_rss_mb() {
   return usage.ru_maxrss / 1024.0;
 }
 
-// Without a window the decoder knows no GL limit: 16384 a side, 4096 x 4096 pixels in all.
+// Without a window the decoder knows no GL limit: 16384 a side, TEX_MAX_PIXELS (8192 x 8192)
+// in all.
 TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   struct Case {
     uint32_t width, height;
@@ -40,9 +46,9 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   };
   const Case cases[] = {
       {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
-      {8192, 4096, true},    // twice the pixel budget
+      {16384, 8192, true},   // twice the pixel budget
       {32768, 1, true},      // one side too long for any texture
-      {4096, 4096, false},   // exactly the budget
+      {8192, 8192, false},   // exactly the budget
       {16384, 1, false},     // exactly the longest side
   };
   for (const Case& c : cases) {
@@ -75,31 +81,182 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
   }
 }
 
-// This stb_image reads past the end of its own buffer when it turns a 16-bit PNM into RGBA: such
-// files are refused before decoding. 8-bit ones still load.
-TEST(TextureLimits, SixteenBitPnmIsRefused) {
+// The loader reads an image's size from its header before decoding it and names the first fault
+// in this order: not a power of two, then too large (a side beyond the GL's limit, or more pixels
+// than TEX_MAX_PIXELS). A power-of-two texture within the budget loads.
+TEST(TextureLimits, LoaderChecksHeaderSizesInOrder) {
   ScratchDir dir;
   struct Case {
-    const char* command;
     const char* file;
-    bool refused;
+    std::string png;
+    std::string error;  // empty: it loads
   };
   const Case cases[] = {
-      {"convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm", "rgb16.ppm", true},
-      {"convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm", "grey16.pgm", true},
-      {"convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm", "rgb8.ppm", false},
+      {"square5000.png", grey_png(5000, 5000), "Texture dimensions is not power of 2"},
+      {"wide.png", grey_png(32768, 2),
+       "Unable to decode image wide.png: image of 32768 x 2 pixels is too large (at most 16384 a "
+       "side and 67108864 in all)"},
+      {"large.png", grey_png(8192, 4096), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_EQ(std::system(c.command), 0);
-    const std::string bytes = read_file(c.file);
+    write_file(c.file, c.png);
+    const auto load = [&] {
+      video_init(64, 64, "texture limits test");
+      uint32_t width = 0, height = 0;
+      tex_size(tex_load(c.file), &width, &height);
+      std::printf("%u x %u\n", width, height);
+    };
+    if (!c.error.empty()) {
+      expect_fatal(load, c.error);
+      continue;
+    }
+    const ChildResult r = run_in_child(load);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "8192 x 4096\n");
+  }
+}
+
+// Writes a pattern over the stack below the caller, so that bytes a decoder reads without ever
+// having written them show as that pattern rather than as whatever was left there: a fault that
+// comes and goes from run to run shows every time.
+__attribute__((noinline)) void paint_stack() {
+  volatile uint8_t junk[256 * 1024];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+// PNG layouts this stb_image mishandles. Palette indices past the end of the palette (invalid,
+// but common) read the decoder's palette array where nothing was written: every such index must
+// come out as opaque black. An empty first image-data chunk made the decoder copy zero bytes to
+// a null pointer (undefined; it stops the sanitizer build): it must decode as if it were not
+// there. The file the decoder is given instead is a valid PNG: ImageMagick, which checks every
+// chunk's checksum, reads the same pixels from it.
+TEST(TextureLimits, PngLayouts) {
+  ScratchDir dir;
+  constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlack = 0xFF000000;
+  const std::string red_green = png_chunk("PLTE", std::string("\xFF\0\0\0\xFF\0", 6));
+  const std::string red = png_chunk("PLTE", std::string("\xFF\0\0", 3));
+  // 16 x 16 pixels of 8 bits and 4 x 4 of 4 bits, pixel i having index i.
+  std::string indices8, indices4;
+  for (int y = 0; y < 16; ++y) {
+    indices8 += '\0';  // filter: none
+    for (int x = 0; x < 16; ++x) indices8 += static_cast<char>(16 * y + x);
+  }
+  for (int y = 0; y < 4; ++y) {
+    indices4 += '\0';
+    indices4 += static_cast<char>((4 * y) << 4 | (4 * y + 1));
+    indices4 += static_cast<char>((4 * y + 2) << 4 | (4 * y + 3));
+  }
+  // Expected pixels: the palette's colours for the first indices, black for the rest.
+  const auto palette = [=](std::vector<uint32_t> first, size_t count) {
+    first.resize(count, kBlack);
+    return first;
+  };
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  struct Case {
+    const char* what;
+    std::string png;
+    std::vector<uint32_t> pixels;  // RGBA, red in the low byte; empty when refused
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"8-bit indices past a palette of two",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green}), palette({kRed, kGreen}, 256),
+       nullptr},
+      {"4-bit indices past a palette of one", png_file(4, 4, 4, PNG_PALETTE, indices4, {red}),
+       palette({kRed}, 16), nullptr},
+      {"indices past a palette with transparency",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, png_chunk("tRNS", "\x80\x40")}),
+       palette({0x800000FF, 0x4000FF00}, 256), nullptr},
+      {"transparency for more entries than the palette has",
+       png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, png_chunk("tRNS", "\x80\x40\x20")}),
+       {},
+       "bad tRNS len"},
+      // PNG forbids a second palette; each one lengthened would let a file of tiny palettes grow
+      // sixty-fold in the mending.
+      {"two palettes", png_file(16, 16, 8, PNG_PALETTE, indices8, {red_green, red}), {},
+       "PNG with more than one PLTE"},
+      {"empty image-data chunk first",
+       png_file(2, 1, 8, PNG_RGB, std::string("\0\xFF\0\0\0\xFF\0", 7), {png_chunk("IDAT", "")}),
+       {kRed, kGreen},
+       nullptr},
+      {"only an empty image-data chunk",
+       signature + png_chunk("IHDR", png_ihdr(2, 1, 8, PNG_RGB)) + png_chunk("IDAT", "") +
+           png_chunk("IEND", ""),
+       {},
+       "no IDAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     int width = 0, height = 0;
     Refusal why{};
-    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+    paint_stack();
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(),
                                  &width, &height, &why);
-    if (c.refused) {
+    if (c.reason) {
       EXPECT_EQ(pixels, nullptr);
-      EXPECT_STREQ(why.text, "16-bit PNM images are not supported");
+      EXPECT_STREQ(why.text, c.reason);
+      continue;
+    }
+    ASSERT_NE(pixels, nullptr) << why.text;
+    ASSERT_EQ(static_cast<size_t>(width) * static_cast<size_t>(height), c.pixels.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < c.pixels.size(); ++i) {
+      uint32_t got = 0;
+      std::memcpy(&got, pixels + 4 * i, 4);
+      if (got != c.pixels[i] && wrong++ < 4) {
+        ADD_FAILURE() << "pixel " << i << ": " << std::hex << got << " instead of " << c.pixels[i];
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+    uint8_t* mended = nullptr;
+    size_t mended_size = 0;
+    ASSERT_TRUE(system_sdl_internal::_tex_png_mend(reinterpret_cast<const uint8_t*>(c.png.data()),
+                                                   c.png.size(), &mended, &mended_size, nullptr));
+    ASSERT_NE(mended, nullptr);
+    write_file("mended.png", std::string(reinterpret_cast<char*>(mended), mended_size));
+    mem_free(mended);
+    ASSERT_EQ(std::system("convert -regard-warnings mended.png -depth 8 RGBA:mended.rgba"), 0);
+    EXPECT_EQ(read_file("mended.rgba"),
+              std::string(reinterpret_cast<char*>(pixels), c.pixels.size() * 4));
+    tex_decode_free(pixels);
+  }
+}
+
+// Binary PNM files this stb_image mishandles, refused before decoding: 16-bit samples (it reads
+// past the end of its own buffer turning them into RGBA), a cut file (it ignores the short read
+// and hands back its unfilled buffer as pixels; found by the fuzzer), and a header number too
+// long for an int (its sum overflows). 8-bit files, whole, still load.
+TEST(TextureLimits, PnmHeadersAreCheckedBeforeDecoding) {
+  ScratchDir dir;
+  ASSERT_EQ(std::system("convert -size 4x4 xc:red -depth 16 PPM:rgb16.ppm && "
+                        "convert -size 4x4 xc:gray -depth 16 PGM:grey16.pgm && "
+                        "convert -size 4x4 xc:red -depth 8 PPM:rgb8.ppm"),
+            0);
+  const std::string rgb8 = read_file("rgb8.ppm");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // null: decodes
+  };
+  const Case cases[] = {
+      {"16-bit colour", read_file("rgb16.ppm"), "16-bit PNM images are not supported"},
+      {"16-bit grey", read_file("grey16.pgm"), "16-bit PNM images are not supported"},
+      {"8-bit colour", rgb8, nullptr},
+      {"8-bit colour cut by one byte", rgb8.substr(0, rgb8.size() - 1), "PNM file truncated"},
+      {"header only", "P6\n4 4\n255\n", "PNM file truncated"},
+      {"width too long for an int", "P5\n99999999999 1\n255\n\x01", "PNM header number too large"},
+      {"maximum value above 65535", "P5 1 1 70000\n\x01\x01", "max value > 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int width = 0, height = 0;
+    Refusal why{};
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                 &width, &height, &why);
+    if (c.reason) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_STREQ(why.text, c.reason);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_EQ(width, 4);
@@ -108,6 +265,46 @@ TEST(TextureLimits, SixteenBitPnmIsRefused) {
     }
     tex_decode_free(pixels);
   }
+}
+
+// Fills freed heap blocks of the sizes given with a pattern, so that a decoder's next
+// allocations of those sizes start out holding it (the allocator hands back what was freed last)
+// rather than whatever happened to be there.
+void paint_heap(const std::vector<size_t>& sizes) {
+  for (int round = 0; round < 8; ++round) {
+    std::vector<void*> blocks;
+    for (size_t size : sizes) {
+      blocks.push_back(std::malloc(size));
+      std::memset(blocks.back(), 0xA5, size);
+    }
+    for (void* block : blocks) std::free(block);
+  }
+}
+
+// This stb_image reads an uncompressed TGA's rows without looking whether the file holds them,
+// and TGA has no signature to check a file by: a cut file's missing rows came back as whatever
+// the heap held (found by the fuzzer). The decoder's allocations are zero-filled, so they come
+// out black, the same on every run.
+TEST(TextureLimits, CutTgaRowsComeOutBlack) {
+  ScratchDir dir;
+  ASSERT_EQ(std::system("convert -size 4x4 xc:red -compress none TGA:red.tga"), 0);
+  const std::string tga = read_file("red.tga");
+  ASSERT_EQ(tga.size(), 18u + 4 * 4 * 3);
+  // Rows are stored bottom up: without its last 12 bytes the file lacks the top row.
+  const std::string cut = tga.substr(0, tga.size() - 12);
+  int width = 0, height = 0;
+  Refusal why{};
+  paint_heap({4 * 4 * 3, 4 * 4 * 4});
+  uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), &width,
+                               &height, &why);
+  ASSERT_NE(pixels, nullptr) << why.text;
+  ASSERT_EQ(width * height, 16);
+  for (int i = 0; i < 16; ++i) {
+    uint32_t got = 0;
+    std::memcpy(&got, pixels + 4 * i, 4);
+    EXPECT_EQ(got, i < 4 ? 0xFF000000u : 0xFF0000FFu) << "pixel " << i;
+  }
+  tex_decode_free(pixels);
 }
 
 // This stb_image's run-length HDR decoder never advances on a zero count, so a truncated HDR file
@@ -134,12 +331,23 @@ std::string jpeg_segment(uint8_t marker, const std::string& body) {
          body;
 }
 
-// An 8 x 8 grey JPEG put together from its segments: `tables` are whole DHT segments, the one
-// scan names DC table `dc` and AC table `ac`.
-std::string crafted_jpeg(const std::string& tables, int dc, int ac) {
+// The frame header of an 8 x 8 baseline JPEG: component ids 1, 2, ..., each sampled 1 x 1 with
+// its quantization table from `quantization_tables`.
+std::string jpeg_frame(const std::vector<int>& quantization_tables) {
+  std::string body("\x08\x00\x08\x00\x08", 5);
+  body += static_cast<char>(quantization_tables.size());
+  for (size_t i = 0; i < quantization_tables.size(); ++i) {
+    body += {static_cast<char>(i + 1), '\x11', static_cast<char>(quantization_tables[i])};
+  }
+  return jpeg_segment(0xC0, body);
+}
+
+// An 8 x 8 JPEG put together from its segments: quantization table 0, the frame (by default one
+// grey component), `tables` (whole DHT segments), and one scan of component 1 that names DC
+// table `dc` and AC table `ac`.
+std::string crafted_jpeg(const std::string& tables, int dc, int ac,
+                         const std::string& frame = jpeg_frame({0})) {
   const std::string quantization = jpeg_segment(0xDB, std::string(1, '\0') + std::string(64, 1));
-  const std::string frame =
-      jpeg_segment(0xC0, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
   const std::string scan = jpeg_segment(
       0xDA, std::string{1, 1, static_cast<char>(dc << 4 | ac), 0, 63, 0});
   return "\xFF\xD8" + quantization + frame + tables + scan + std::string(8, '\0') + "\xFF\xD9";
@@ -158,12 +366,13 @@ std::string huffman_table(int table_class, int slot, const std::vector<int>& cou
   return jpeg_segment(0xC4, body);
 }
 
-// This stb_image trusts a JPEG's Huffman tables: a table's code counts may add up to more than
-// its 256 symbols (the surplus is written over the decoder's other tables), and a scan may name
-// a table that was never defined (the decoder then indexes with uninitialised memory, and
-// crashed the fuzzer). Both are refused before decoding; real baseline and progressive JPEGs,
-// whose scans name tables defined between scans, still decode.
-TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
+// This stb_image trusts a JPEG's tables: a Huffman table's code counts may add up to more than
+// its 256 symbols (the surplus is written over the decoder's other tables), a scan may name a
+// Huffman or quantization table that was never defined, and a frame component may be coded by no
+// scan (the decoder then works from uninitialised memory; the fuzzer found both kinds). All are
+// refused before decoding, and so is arithmetic coding, which it cannot decode; real baseline and
+// progressive JPEGs, whose scans name tables defined between scans, still decode.
+TEST(TextureLimits, JpegMarkersAreCheckedBeforeDecoding) {
   ScratchDir dir;
   std::vector<int> one_code(16, 0);
   one_code[0] = 1;
@@ -175,6 +384,7 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
     const char* name;
     std::string bytes;
     const char* reason;  // null: decodes
+    RefusalKind kind = REFUSAL_MALFORMED;
   };
   // Tables defined after the scan that uses them do not count.
   std::string late = crafted_jpeg("", 0, 0);
@@ -192,12 +402,27 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
       {"DC table 3 undefined", crafted_jpeg(dc0 + ac0, 3, 0),
        "JPEG scan uses an undefined Huffman table"},
       {"tables only after the scan", late, "JPEG scan uses an undefined Huffman table"},
+      // The decoder would multiply by, or build pixels from, memory it never wrote.
+      {"quantization table 1 undefined", crafted_jpeg(dc0 + ac0, 0, 0, jpeg_frame({1})),
+       "JPEG scan uses an undefined quantization table"},
+      {"component 2 of 3 in no scan", crafted_jpeg(dc0 + ac0, 0, 0, jpeg_frame({0, 0, 0})),
+       "JPEG image component that no scan codes"},
   };
   ASSERT_EQ(std::system("convert -size 16x16 gradient:red-blue -quality 90 baseline.jpg && "
                         "convert -size 16x16 gradient:red-blue -interlace JPEG progressive.jpg"),
             0);
   all.push_back({"baseline from ImageMagick", read_file("baseline.jpg"), nullptr});
   all.push_back({"progressive from ImageMagick", read_file("progressive.jpg"), nullptr});
+  // Arithmetic coding: this stb_image knows only Huffman-coded frames and would call the frame
+  // header an unknown marker.
+  ASSERT_EQ(std::system("convert -size 8x8 gradient:red-blue PPM:in.ppm && "
+                        "cjpeg -arithmetic in.ppm > arithmetic.jpg && "
+                        "cjpeg -arithmetic -progressive in.ppm > arithmetic_progressive.jpg"),
+            0);
+  for (const char* file : {"arithmetic.jpg", "arithmetic_progressive.jpg"}) {
+    all.push_back(
+        {file, read_file(file), "arithmetic-coded JPEG is not supported", REFUSAL_UNSUPPORTED});
+  }
   for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     int width = 0, height = 0;
@@ -207,6 +432,7 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
     if (c.reason) {
       EXPECT_EQ(pixels, nullptr);
       EXPECT_STREQ(why.text, c.reason);
+      EXPECT_EQ(why.kind, c.kind);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
       EXPECT_GE(width, 8);
@@ -221,26 +447,26 @@ TEST(TextureLimits, JpegHuffmanTablesAreCheckedBeforeDecoding) {
 TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
   ScratchDir dir;
   write_file("bomb.png", grey_png(16384, 16384));
-  rusage before;
-  getrusage(RUSAGE_CHILDREN, &before);
   const FatalOutcome outcome = expect_fatal(
       [] {
         video_init(64, 64, "texture limits test");
-        // The CPU time from here on, said on the way out.
+        // The CPU time from here on and the child's own peak memory, said on the way out (the
+        // children of earlier tests, which load large textures, must not count).
         static double mark = cpu_seconds();
-        std::atexit([] { std::printf("load cpu %.3f\n", cpu_seconds() - mark); });
+        std::atexit([] {
+          std::printf("load cpu %.3f peak %.1f\n", cpu_seconds() - mark, peak_rss_mb());
+        });
         tex_load("bomb.png");
       },
       "Unable to decode image bomb.png: image of 16384 x 16384 pixels is too large (at most 16384 "
-      "a side and 16777216 in all)");
-  rusage after;
-  getrusage(RUSAGE_CHILDREN, &after);
-  double load_cpu = 99;
-  ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf", &load_cpu), 1)
+      "a side and 67108864 in all)");
+  double load_cpu = 99, peak_mb = 9999;
+  ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf peak %lf", &load_cpu, &peak_mb),
+            2)
       << outcome.child.out;
   EXPECT_LT(load_cpu, 1.0);
   // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
-  EXPECT_LT(after.ru_maxrss / 1024.0, 400.0);
+  EXPECT_LT(peak_mb, 400.0);
   const auto& log = outcome.log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");

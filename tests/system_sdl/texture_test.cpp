@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -253,6 +254,32 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
           tex_load(c.path);
         },
         error);
+  }
+}
+
+// tex_load's size rule on its own: powers of two from 1 up, anything else refused with the size.
+TEST(TextureDecode, SizeCheckTakesPowersOfTwoOnly) {
+  struct Case {
+    int width, height;
+    const char* text;  // empty: accepted
+  };
+  const Case cases[] = {
+      {1, 1, ""},
+      {64, 1, ""},
+      {16384, 2, ""},
+      {100, 64, "image of 100 x 64 pixels: its sides must be powers of 2"},
+      {64, 3, "image of 64 x 3 pixels: its sides must be powers of 2"},
+      {0, 4, "image of 0 x 4 pixels: its sides must be powers of 2"},
+      {-8, 8, "image of -8 x 8 pixels: its sides must be powers of 2"},
+      {INT_MIN, 1, "image of -2147483648 x 1 pixels: its sides must be powers of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Refusal why{};
+    const bool accepted = *c.text == '\0';
+    EXPECT_EQ(tex_size_check(c.width, c.height, &why), accepted);
+    EXPECT_EQ(why.kind, accepted ? REFUSAL_NONE : REFUSAL_UNSUPPORTED);
+    EXPECT_STREQ(why.text, c.text);
   }
 }
 

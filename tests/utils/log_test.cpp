@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,4 +151,175 @@ TEST(Log, FatalExitClosesTheLogAndExitsWithOne) {
   EXPECT_EQ(
       read_lines("zarnel.log"),
       (std::vector<std::string>{"INFO: Log initialized", "INFO: before", "INFO: Log closed"}));
+}
+
+namespace {
+
+// What the fatal hook and the shutdown steps say goes to standard output, which run_in_child
+// hands back, so the test sees how often and in which order they ran.
+void print_hook(const char* message, void* user) {
+  std::printf("%s: %s\n", static_cast<const char*>(user), message);
+}
+
+void print_step(void* name) { std::printf("%s\n", static_cast<const char*>(name)); }
+
+char kStepA[] = "step A";
+char kStepB[] = "step B";
+char kStepC[] = "step C";
+
+}  // namespace
+
+// The program sees the fatal error once, before the usual end: the same log, the same line on
+// standard error, status 1. The hook cannot cancel the end, not even by throwing.
+TEST(Log, FatalHookSeesTheMessageOnceThenTheEndFollows) {
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+  };
+  const Case cases[] = {
+      {"LOG_ERROR", [] { LOG_ERROR("Unable to open file %s", "missing.png"); }},
+      {"an error line sent, then the end",
+       [] {
+         send(LOG_LEVEL_ERROR, "Unable to open file %s", "missing.png");
+         log_fatal_exit();
+       }},
+      {"a hook that throws",
+       [] {
+         log_set_fatal_hook([](const char*, void*) { throw 1; }, nullptr);
+         try {
+           LOG_ERROR("Unable to open file %s", "missing.png");
+         } catch (...) {
+           std::puts("the end was cancelled");
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const FatalOutcome o = expect_fatal(
+        [&c] {
+          log_set_fatal_hook(print_hook, const_cast<char*>("hook"));
+          LOG_INFO("before");
+          c.raise();
+        },
+        "Unable to open file missing.png");
+    EXPECT_EQ(o.child.err, "ERROR: Unable to open file missing.png\n");
+    EXPECT_EQ(o.log, (std::vector<std::string>{"INFO: Log initialized", "INFO: before",
+                                               "ERROR: Unable to open file missing.png",
+                                               "INFO: Log closed"}));
+    const bool throws = std::string(c.what) == "a hook that throws";
+    EXPECT_EQ(o.child.out, throws ? "" : "hook: Unable to open file missing.png\n");
+  }
+}
+
+// The fatal end runs the registered steps once each, the latest first; a removed step and an
+// ordinary exit run none. Steps registered by another process (the parent of a fork) stay out.
+TEST(Log, ShutdownStepsRunOnceInReverseOrderOnlyOnTheFatalEnd) {
+  log_add_shutdown_step(print_step, const_cast<char*>("parent's step"));
+  ScratchDir dir;
+  const FatalOutcome fatal = expect_fatal(
+      [] {
+        log_set_fatal_hook(print_hook, const_cast<char*>("hook"));
+        log_add_shutdown_step(print_step, kStepA);
+        log_add_shutdown_step(print_step, kStepB);
+        log_add_shutdown_step(print_step, kStepC);
+        log_add_shutdown_step(print_step, kStepA);  // already there: still once
+        log_remove_shutdown_step(print_step, kStepB);
+        log_remove_shutdown_step(print_step, kStepB);  // no longer there: ignored
+        LOG_ERROR("the end");
+      },
+      "the end");
+  EXPECT_EQ(fatal.child.out, "hook: the end\nstep C\nstep A\n");
+
+  const ChildResult ordinary = run_in_child([] {
+    log_add_shutdown_step(print_step, kStepA);
+    std::exit(0);
+  });
+  EXPECT_TRUE(ordinary.exited);
+  EXPECT_EQ(ordinary.status, 0);
+  EXPECT_EQ(ordinary.out, "");
+  log_remove_shutdown_step(print_step, const_cast<char*>("parent's step"));
+}
+
+TEST(Log, TooManyShutdownStepsIsFatal) {
+  static char names[LOG_MAX_SHUTDOWN_STEPS + 1][8];
+  ScratchDir dir;
+  const FatalOutcome o = expect_fatal(
+      [] {
+        for (uint32_t i = 0; i <= LOG_MAX_SHUTDOWN_STEPS; ++i) {
+          std::snprintf(names[i], sizeof names[i], "step %u", i);
+          log_add_shutdown_step(print_step, names[i]);
+        }
+      },
+      "Too many shutdown steps");
+  // The steps registered before the refused one still run, the latest first.
+  std::string expected;
+  for (uint32_t i = LOG_MAX_SHUTDOWN_STEPS; i-- > 0;) expected += "step " + std::to_string(i) + "\n";
+  EXPECT_EQ(o.child.out, expected);
+}
+
+namespace {
+
+void raising_step(void*) {
+  std::puts("raising step");
+  LOG_ERROR("inside a step");
+}
+
+void raising_hook(const char* message, void*) {
+  std::printf("hook: %s\n", message);
+  LOG_ERROR("inside the hook");
+}
+
+}  // namespace
+
+// A fatal error raised while the fatal end runs does not start it again: it is logged, the end
+// goes on where it was (no step and no hook twice), and the process exits once with status 1.
+TEST(Log, FatalErrorDuringTheFatalEndEndsOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string inner;          // the second error line
+    std::string out;            // what the hook and the steps printed
+    bool inner_in_log;          // false once the log is already closed
+  };
+  const Case cases[] = {
+      {"in a shutdown step",
+       [] {
+         log_set_fatal_hook(print_hook, const_cast<char*>("hook"));
+         log_add_shutdown_step(print_step, kStepA);
+         log_add_shutdown_step(raising_step, nullptr);
+         log_add_shutdown_step(print_step, kStepC);
+       },
+       "inside a step", "hook: outer\nstep C\nraising step\nstep A\n", true},
+      {"in the hook",
+       [] {
+         log_set_fatal_hook(raising_hook, nullptr);
+         log_add_shutdown_step(print_step, kStepA);
+       },
+       "inside the hook", "hook: outer\nstep A\n", true},
+      {"during the exit",
+       [] {
+         log_set_fatal_hook(print_hook, const_cast<char*>("hook"));
+         log_add_shutdown_step(print_step, kStepA);
+         std::atexit([] { LOG_ERROR("during the exit"); });
+       },
+       "during the exit", "hook: outer\nstep A\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ChildResult r = run_in_child([&c] {
+      log_init("zarnel.log", LOG_LEVEL_INFO);
+      c.arrange();
+      LOG_ERROR("outer");
+    });
+    EXPECT_TRUE(r.exited) << "ended by signal " << r.status;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR: outer\nERROR: " + c.inner + "\n");
+    EXPECT_EQ(r.out, c.out);
+    std::vector<std::string> expected = {"INFO: Log initialized", "ERROR: outer"};
+    if (c.inner_in_log) expected.push_back("ERROR: " + c.inner);
+    expected.push_back("INFO: Log closed");
+    EXPECT_EQ(read_lines("zarnel.log"), expected);
+  }
 }

@@ -32,7 +32,10 @@ struct Item {
 
 // Walks a well-formed stream and lists its items, to look at single decisions of the encoder.
 std::vector<Item> items(const Bytes& stream) {
-  uint32_t n = stream[0] | stream[1] << 8 | stream[2] << 16 | stream[3] << 24;
+  // Widened before shifting: a byte promoted to int and shifted by 24 would land in the int's
+  // sign bit (undefined before C++14, and not what a reader of an unsigned length expects).
+  const uint32_t n = uint32_t{stream[0]} | uint32_t{stream[1]} << 8 | uint32_t{stream[2]} << 16 |
+                     uint32_t{stream[3]} << 24;
   std::vector<Item> out;
   size_t r = 4;
   uint32_t at = 0;
@@ -40,7 +43,7 @@ std::vector<Item> items(const Bytes& stream) {
     uint8_t flags = stream.at(r++);
     for (int k = 0; k < 8 && at < n; ++k) {
       if (flags & (1 << k)) {
-        uint32_t code = stream.at(r) | stream.at(r + 1) << 8;
+        const uint32_t code = uint32_t{stream.at(r)} | uint32_t{stream.at(r + 1)} << 8;
         r += 2;
         out.push_back({at, true, code & 0x7FF, (code >> 11) + 3});
         at += (code >> 11) + 3;

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <quarn/memory.h>
 #include <quarn/utils.h>
+#include "support/bytes.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
@@ -53,15 +57,146 @@ TEST_F(WavReader, ReadsFieldsAndDataOfSoxFiles) {
   }
 }
 
-TEST_F(WavReader, FormatTagIsNotExamined) {
-  ASSERT_TRUE(make_sound("a.wav", "-r 8000 -b 16 -c 1", "synth 0.01 sine 100"));
-  std::string file = read_file("a.wav");
-  file[20] = 3;  // "IEEE float": still read as it stands
-  write_file("tagged.wav", file);
-  WavData* wav = wav_load("tagged.wav");
-  EXPECT_EQ(wav->bits_per_sample, 16u);
-  EXPECT_EQ(wav->size, get32(file, 40));
-  wav_free(wav);
+// Layouts of real files, each the smallest that shows its point: made by sox and ffmpeg at test
+// time, or byte by byte. Accepted files give their fields and exactly the samples that sox
+// itself reads from them; refused ones give the exact reason and its kind.
+TEST_F(WavReader, ChunkLayouts) {
+  // Files made by sox and ffmpeg, kept in `made` so that sox can be asked for their samples.
+  std::vector<std::string> made;
+  const auto tool = [&made](const std::string& command) {
+    EXPECT_TRUE(shell(command));
+    made.push_back(read_file("in.wav"));
+    return made.back();
+  };
+  const auto by_sox = [&tool](const std::string& options) {
+    return tool("sox -n -r 8000 -c 1 " + options + " in.wav synth 0.01 sine 300");
+  };
+  const auto by_ffmpeg = [&tool](const std::string& rate, const std::string& options) {
+    return tool(
+        "ffmpeg -y -nostdin -loglevel error -f lavfi -i sine=frequency=300:duration=0.01:"
+        "sample_rate=" +
+        rate + " " + options + " in.wav");
+  };
+  const auto unsupported = [](const std::string& encoding) {
+    return "Unsupported WAV encoding " + encoding + ": only integer PCM is played";
+  };
+  const std::string cut = "File reading error. Unexpected EOF?";
+
+  const WavFormat mono8{1, 1, 8000, 8};
+  const std::string fmt = riff_chunk("fmt ", wav_fmt_body(mono8));
+  const std::string samples = "\x01\x02\x03";  // three 8-bit frames: an odd-sized data chunk
+  const std::string data = riff_chunk("data", samples);
+  const std::string list = riff_chunk("LIST", "INFOISFT" + le32(5) + "zarn" + std::string(2, 0));
+  const std::string fmt18 = riff_chunk("fmt ", wav_fmt_body(mono8) + le16(0));
+  const std::string fmt_ext = riff_chunk("fmt ", wav_fmt_extensible_body(mono8));
+  std::string odd_guid = wav_fmt_extensible_body(mono8);
+  odd_guid[30] = 0x11;  // not the standard GUID tail
+  const std::string fmt14 = riff_chunk("fmt ", wav_fmt_body(mono8).substr(0, 14));
+  const std::string fmt_ext18 = riff_chunk("fmt ", wav_fmt_extensible_body(mono8).substr(0, 18));
+  // The data chunk's header cut in half; the RIFF size still counts the whole file.
+  const std::string cut_header = riff_wave({fmt, data}).substr(0, 40);
+
+  struct Row {
+    const char* what;
+    std::string file;
+    RefusalKind kind;    // REFUSAL_NONE: accepted
+    std::string reason;  // when refused
+    WavFormat fields{};  // when accepted (tag unused)
+  };
+  const Row rows[] = {
+      // Accepted.
+      {"ffmpeg's default output: a LIST chunk before the data",
+       by_ffmpeg("8000", "-ac 1 -c:a pcm_s16le"),
+       REFUSAL_NONE,
+       "",
+       {1, 1, 8000, 16}},
+      {"ffmpeg's extensible PCM (stereo at 96 kHz)",
+       by_ffmpeg("96000", "-ac 2 -c:a pcm_s16le"),
+       REFUSAL_NONE,
+       "",
+       {1, 2, 96000, 16}},
+      {"sox's extensible PCM of 24 bits: read, the loader judges the depth",
+       by_sox("-b 24 -c 2"),
+       REFUSAL_NONE,
+       "",
+       {1, 2, 8000, 24}},
+      {"18-byte format chunk", riff_wave({fmt18, data}), REFUSAL_NONE, "", mono8},
+      {"fact chunk before the data", riff_wave({fmt, riff_chunk("fact", le32(3)), data}),
+       REFUSAL_NONE, "", mono8},
+      {"odd-sized chunk and its pad byte before the data",
+       riff_wave({fmt, riff_chunk("junk", "abc"), data}), REFUSAL_NONE, "", mono8},
+      {"data (odd size, padded) before the format", riff_wave({list, data, fmt}), REFUSAL_NONE, "",
+       mono8},
+      {"chunks after the data", riff_wave({fmt, data, list, fmt}), REFUSAL_NONE, "", mono8},
+      {"bytes after the data that are no chunk", riff_wave({fmt, data}) + "tail", REFUSAL_NONE, "",
+       mono8},
+      {"extensible PCM", riff_wave({fmt_ext, data}), REFUSAL_NONE, "", mono8},
+      // Encodings and containers the engine does not play, named.
+      {"sox's IEEE float", by_sox("-e floating-point -b 32"), REFUSAL_UNSUPPORTED,
+       unsupported("IEEE float (format tag 0x0003)")},
+      {"ffmpeg's IEEE float (extensible)", by_ffmpeg("8000", "-ac 1 -c:a pcm_f32le"),
+       REFUSAL_UNSUPPORTED, unsupported("IEEE float (extensible sub-format 0x0003)")},
+      {"sox's mu-law", by_sox("-e u-law"), REFUSAL_UNSUPPORTED,
+       unsupported("mu-law (format tag 0x0007)")},
+      {"sox's A-law", by_sox("-e a-law"), REFUSAL_UNSUPPORTED,
+       unsupported("A-law (format tag 0x0006)")},
+      {"sox's IMA ADPCM", by_sox("-e ima-adpcm"), REFUSAL_UNSUPPORTED,
+       unsupported("IMA ADPCM (format tag 0x0011)")},
+      {"sox's Microsoft ADPCM", by_sox("-e ms-adpcm"), REFUSAL_UNSUPPORTED,
+       unsupported("Microsoft ADPCM (format tag 0x0002)")},
+      {"a canonical file whose tag says IEEE float",
+       wav_file({3, 1, 8000, 32}, std::string(8, '\0')), REFUSAL_UNSUPPORTED,
+       unsupported("IEEE float (format tag 0x0003)")},
+      {"unknown format tag", riff_wave({riff_chunk("fmt ", wav_fmt_body({0x1234})), data}),
+       REFUSAL_UNSUPPORTED, unsupported("with format tag 0x1234")},
+      {"extensible with a GUID of its own", riff_wave({riff_chunk("fmt ", odd_guid), data}),
+       REFUSAL_UNSUPPORTED,
+       unsupported("with extensible sub-format 00000001-0000-0011-8000-00AA00389B71")},
+      {"ffmpeg's RF64", by_ffmpeg("8000", "-ac 1 -c:a pcm_s16le -rf64 always"), REFUSAL_UNSUPPORTED,
+       "Unsupported container RF64 (64-bit RIFF): only RIFF WAV files are read"},
+      // Broken or ambiguous.
+      {"format chunk of 14 bytes", riff_wave({fmt14, data}), REFUSAL_MALFORMED,
+       "Format chunk of 14 bytes is too short"},
+      {"extensible format chunk of 18 bytes", riff_wave({fmt_ext18, data}), REFUSAL_MALFORMED,
+       "Extensible format chunk of 18 bytes is too short"},
+      {"two format chunks", riff_wave({fmt, fmt, data}), REFUSAL_MALFORMED,
+       "More than one format chunk"},
+      {"two data chunks before the format", riff_wave({data, data, fmt}), REFUSAL_MALFORMED,
+       "More than one data chunk"},
+      {"no data chunk", riff_wave({fmt, list}), REFUSAL_MALFORMED, "Bad data id"},
+      {"no format chunk", riff_wave({list, data}), REFUSAL_MALFORMED, "Not format chunk"},
+      {"data claiming more than the file holds", riff_wave({fmt, "data" + le32(4) + "ab"}),
+       REFUSAL_MALFORMED, cut},
+      {"chunk before the data claiming more than the file holds",
+       riff_wave({fmt, "LIST" + le32(100) + "INFO"}), REFUSAL_MALFORMED, cut},
+      {"cut in the data chunk's header", cut_header, REFUSAL_MALFORMED, cut},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Refusal why{};
+    WavData* wav =
+        wav_parse(reinterpret_cast<const uint8_t*>(row.file.data()), row.file.size(), &why);
+    if (row.kind != REFUSAL_NONE) {
+      EXPECT_EQ(wav, nullptr);
+      EXPECT_EQ(why.kind, row.kind);
+      EXPECT_EQ(why.text, row.reason);
+      continue;
+    }
+    EXPECT_NE(wav, nullptr) << why.text;
+    if (!wav) continue;
+    EXPECT_EQ(wav->sample_rate, row.fields.rate);
+    EXPECT_EQ(wav->channels, row.fields.channels);
+    EXPECT_EQ(wav->bits_per_sample, row.fields.bits);
+    std::string expected = samples;
+    if (std::find(made.begin(), made.end(), row.file) != made.end()) {
+      write_file("in.wav", row.file);
+      ASSERT_TRUE(shell("sox in.wav -t raw in.raw"));
+      expected = read_file("in.raw");
+      ASSERT_FALSE(expected.empty());
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wav->data), wav->size), expected);
+    wav_free(wav);
+  }
 }
 
 TEST_F(WavReader, LoadAndFreeLeavesMemoryCountersUnchanged) {
@@ -84,10 +219,7 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
   ASSERT_TRUE(make_sound("good.wav", "-r 22050 -b 16 -c 1", "synth 0.1 sine 440"));
   ASSERT_TRUE(
       make_sound("float.wav", "-r 22050 -e floating-point -b 32 -c 1", "synth 0.1 sine 440"));
-  ASSERT_TRUE(make_sound("extensible.wav", "-r 22050 -b 24 -c 2", "synth 0.1 sine 440"));
   const std::string good = read_file("good.wav");
-  ASSERT_EQ(read_file("float.wav").substr(16, 4), std::string("\x12\0\0\0", 4));
-  ASSERT_EQ(read_file("extensible.wav").substr(16, 4), std::string("\x28\0\0\0", 4));
 
   std::string riff = good;
   riff.replace(0, 4, "RIFX");
@@ -98,12 +230,6 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
   std::string fmt = good;
   fmt.replace(12, 4, "fmt_");
   write_file("fmt.wav", fmt);
-  // A LIST/INFO chunk between the format and the data, as many editors write it.
-  const std::string info("LIST\x16\0\0\0INFOISFT\x0a\0\0\0zarnel-t\0\0", 30);
-  std::string list = good;
-  list.insert(36, info);
-  set32(&list, 4, get32(list, 4) + static_cast<uint32_t>(info.size()));
-  write_file("list.wav", list);
   write_file("short_data.wav", good.substr(0, good.size() - 1));
   write_file("short_header.wav", good.substr(0, 30));
   std::string huge = good;
@@ -118,9 +244,8 @@ TEST_F(WavReader, DamagedFilesAreFatal) {
       {"riff.wav", "Bad file type"},
       {"wave.wav", "Bad wave id"},
       {"fmt.wav", "Not format chunk"},
-      {"float.wav", "Bad data id"},       // 18-byte format chunk
-      {"extensible.wav", "Bad data id"},  // 40-byte extensible format chunk
-      {"list.wav", "Bad data id"},
+      {"float.wav",
+       "Unsupported WAV encoding IEEE float (format tag 0x0003): only integer PCM is played"},
       {"short_data.wav", "File reading error. Unexpected EOF?"},
       {"short_header.wav", "File reading error. Unexpected EOF?"},
       {"huge.wav", "File reading error. Unexpected EOF?"},
@@ -151,8 +276,7 @@ TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
   MemStats before, after;
   mem_stats(&before);
   Refusal why{};
-  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &why),
-            nullptr);
+  EXPECT_EQ(wav_parse(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), &why), nullptr);
   EXPECT_STREQ(why.text, "File reading error. Unexpected EOF?");
   mem_stats(&after);
   EXPECT_LT(after.peak_bytes_allocated, 1u << 20);

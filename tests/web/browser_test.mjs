@@ -20,6 +20,7 @@ import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import { checkGallery } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -64,6 +65,7 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
 };
 
 // Serves the build folder and counts the bytes of every response, per page load.
@@ -630,6 +632,11 @@ async function playWithoutWebgl(browser, site) {
   await page.close();
 }
 
+// The examples' gallery page and every example's page (gallery_checks.mjs).
+async function showGallery(browser, site) {
+  await checkGallery(browser, `${site.url}examples/`, { check, sourceDir, buildDir, artifacts });
+}
+
 // ---- the browsers ------------------------------------------------------------------------------
 
 // Every scenario, once in each browser, in this order; those marked webgl: false get a browser
@@ -637,6 +644,7 @@ async function playWithoutWebgl(browser, site) {
 const SCENARIOS = [
   { run: playSession },
   { run: playWithoutAudio },
+  { run: showGallery },
   { run: playWithoutWebgl, webgl: false },
 ];
 

@@ -4,11 +4,13 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <zel/zel.h>
 #include "support/al_capture.h"
 #include "support/bytes.h"
@@ -114,6 +116,45 @@ TEST_F(FacadeTest, LogErrorClosesTheLogAndEndsTheProcessWithStatusOne) {
         zel::Log().error(std::string("100% gone"));
       },
       "100% gone");
+}
+
+// A program on the façade sees a fatal error once before the end, whether the engine raised it
+// (a file that is not there) or the program itself; the end is the same as without a hook.
+TEST_F(FacadeTest, FatalHookSeesTheMessageOnceBeforeTheEnd) {
+  struct Case {
+    const char* what;
+    void (*raise)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the engine's", [] { delete zel::Filesystem::open("absent.bin"); },
+       "Unable to open file absent.bin"},
+      {"the program's", [] { zel::Log().error("broken %s", "sheet"); }, "broken sheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing_support::FatalOutcome o = testing_support::expect_fatal(
+        [&c] {
+          zel::Log::init(testing_support::kFatalLog);
+          int calls = 0;
+          zel::Log::setFatalHook([&calls](const std::string& message) {
+            std::printf("hook call %d: %s\n", ++calls, message.c_str());
+          });
+          c.raise();
+        },
+        c.message);
+    EXPECT_EQ(o.child.out, std::string("hook call 1: ") + c.message + "\n");
+  }
+  // An empty hook removes it.
+  const testing_support::FatalOutcome removed = testing_support::expect_fatal(
+      [] {
+        zel::Log::init(testing_support::kFatalLog);
+        zel::Log::setFatalHook([](const std::string&) { std::puts("hook"); });
+        zel::Log::setFatalHook(nullptr);
+        zel::Log().error("unseen");
+      },
+      "unseen");
+  EXPECT_EQ(removed.child.out, "");
 }
 
 TEST_F(FacadeTest, VirtualSizeZeroMeansWindowPixels) {
@@ -327,6 +368,10 @@ TEST(FacadeRandom, IntegersStayInTheirHalfOpenRangeAndSeedsRepeat) {
   EXPECT_EQ(zel::Random::_float(), f);
   EXPECT_GE(f, 0.0f);
   EXPECT_LE(f, 1.0f);
+  // The engine's own draw, 1 included: the same value for the same place in the sequence.
+  rand_init(99);
+  rand_uint();
+  EXPECT_EQ(rand_float(), f);
   EXPECT_EQ(zel::Random::_float(2.0f, 2.0f), 2.0f);
   float r = zel::Random::_float(-3.0f, 5.0f);
   EXPECT_GE(r, -3.0f);

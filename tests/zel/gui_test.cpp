@@ -1,11 +1,14 @@
 // The façade's GUI in a real window: the default style loaded from a path prefix, each widget
-// forwarded with its position and text (pixels read back), the stored states, and a click sent
-// through the X server.
+// forwarded with its position and text (pixels read back), the stored states, a click sent
+// through the X server, and the style each GUI loads released with it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include <quarn/font.h>
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
 #include <zel/zel.h>
 #include <zel/zel_services.h>
 #include "fixtures.h"
@@ -152,4 +155,35 @@ TEST_F(FacadeGui, ClickThroughTheXServerReachesTheButtonAndSwitch) {
   x.button_release(1);
   EXPECT_TRUE(on);
   EXPECT_TRUE(gui_->getSwitchState(switch_at));
+}
+
+// Each GUI owns the style it loaded: created, drawn with and deleted five times (more than the
+// font pool holds), the process goes on, and the pools and the tracked memory are back where
+// they started.
+TEST_F(FacadeGui, CreatedAndDeletedAgainLeavesThePoolsAsTheyWere) {
+  delete gui_;
+  gui_ = nullptr;
+  MemStats start;
+  mem_stats(&start);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    zel::GUI* gui = zel::GUI::init("style/");
+    ASSERT_TRUE(input_->process());
+    gui->label(zel::Vector2(230, 20), "AB");
+    EXPECT_FALSE(gui->button(zel::Vector2(10, 10), "AB"));
+    const Image img = present();
+    expect_pixels(img, {{12, 12, kBlue}, {56, 18, kRed}, {232, 22, kRed}});
+    delete gui;
+  }
+  MemStats end;
+  mem_stats(&end);
+  EXPECT_EQ(end.bytes_allocated, start.bytes_allocated);
+  // Nothing is left loaded: the font pool starts over at slot 0 and the first texture slot is
+  // free again.
+  const FontHandle font = font_load("style/nova.bft");
+  EXPECT_EQ(font, 0u);
+  font_free(font);
+  const TexHandle texture = tex_load("style/gui.png");
+  EXPECT_EQ(texture, 0u);
+  tex_free(texture);
 }

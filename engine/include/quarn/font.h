@@ -63,7 +63,8 @@ void font_free(FontHandle font);
 // ---- Reading the file format ------------------------------------------------------------------
 // The two halves of a ".bft" in memory, read from `*offset` on, which moves past what was read.
 // They touch no pool and never end the process: on a fault they return false and fill `why`
-// (may be null) with to "Trying to load invalid font file" or "File reading error. Unexpected EOF?".
+// (may be null) with "Trying to load invalid font file" or "File reading error. Unexpected
+// EOF?".
 
 // Magic, line height and the sheet's path (terminated; refused if it would not fit).
 bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,

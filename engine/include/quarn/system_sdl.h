@@ -108,10 +108,13 @@ struct VideoStats {
 // When set, video_present also outlines every rectangle in half-transparent grey.
 extern bool draw_gfx_debug;
 
-// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
-// right and bottom are both 0 takes the source's size with its top-left at (left, top).
+/// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
+/// right and bottom are both 0 takes the source's size with its top-left at (left, top). A
+/// handle that names no loaded texture (out of range, never loaded or freed) logs "Invalid
+/// texture handle %u" and queues nothing.
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
+/// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
@@ -169,25 +172,43 @@ void video_read_frame(uint8_t* rgba);
 // ---- Texture pool -----------------------------------------------------------------------------
 
 constexpr uint32_t TEX_POOL_SIZE = 64;
+/// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
+/// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
+/// the file's header and a larger image is refused before anything is decoded. Every
+/// power-of-two texture of up to this many pixels loads, if the GL takes its sides.
+constexpr uint64_t TEX_MAX_PIXELS = 8192ull * 8192ull;
+/// The longest side, in pixels, an image may have to be decoded while no window is open; with
+/// one, the GL's maximum texture size where that is lower.
+constexpr uint32_t TEX_MAX_SIDE = 16384;
 
-// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
-// already loaded from the same path string.
+/// Loads an image (anything stb_image decodes; power-of-two sizes only) or shares the texture
+/// already loaded from the same path string. The size is judged from the file's header before
+/// decoding, in this order: "Texture dimensions is not power of 2", then a side beyond the GL's
+/// maximum texture size or more than TEX_MAX_PIXELS pixels ("Unable to decode image %s: %s" with
+/// tex_decode's reason). All fatal.
 TexHandle tex_load(const char* path);
-// Drops one reference; the last one destroys the texture and frees the slot. Here and in
-// tex_size a handle out of range or of a free slot logs "Invalid texture handle %u" and does
-// nothing (the size reads 0 x 0).
+/// Drops one reference; the last one destroys the texture and frees the slot. Here, in
+/// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
+/// handle %u" and does nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
 // Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
-// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom. Null
-// when it cannot be decoded, with the reason in `why` (may be null). An image whose header gives
-// more than 16384 pixels a side (or the GL's maximum texture size, once a window is open) or
-// more than 4096 x 4096 pixels in all is refused before decoding, with a reason that gives its
-// size. Never fatal; needs no window. tex_load's "Unable to decode image %s: %s" carries this
-// reason.
+/// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
+/// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
+/// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or
+/// the GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
+/// refused before decoding (REFUSAL_TOO_LARGE), with a reason that gives its size and the
+/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs,
+/// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
+/// tex_load's "Unable to decode image %s: %s" carries this reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 // Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
+/// The size rule tex_load applies to the size in the file's header before decoding (and to the
+/// decoded size, for a header it cannot measure): true when both sides are powers of two (1, 2,
+/// 4, ...), else false with REFUSAL_UNSUPPORTED and the size in `why` (may be null). tex_load's
+/// "Texture dimensions is not power of 2" is this refusal. Never fatal; needs no window.
+bool tex_size_check(int width, int height, Refusal* why);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
 // _pressed: held now; _down / _up: changed since the previous system_update.
@@ -247,8 +268,11 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 // with a warning.
 
 using SoundHandle = uint32_t;
-// stb_vorbis's decoder, for the Ogg functions below.
-struct stb_vorbis;
+/// An open Ogg Vorbis file and the decoder's place in it, for the Ogg functions below; only
+/// those functions look inside.
+struct SoundOgg;
+/// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
+struct WavData;
 
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
@@ -271,8 +295,19 @@ void sound_close();
 // or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
 // fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
-// Opens an Ogg Vorbis file and decodes its first two buffers; more than two channels, a rate
-// OpenAL cannot take or a refused upload is fatal.
+/// The checks sound_load_sample makes on a parsed WAV before uploading it, without OpenAL and
+/// without its fatal policy: true when the samples can be played, else false with the reason
+/// in `why` (may be null), tried in this order: REFUSAL_CHANNELS (value: the count) for other
+/// than 1 or 2 channels, REFUSAL_UNSUPPORTED for other than 8 or 16 bits per sample,
+/// REFUSAL_SAMPLE_RATE (value: the rate) for a rate OpenAL cannot take (0 or 2^31 and up),
+/// REFUSAL_MALFORMED for data that is not a whole number of frames, REFUSAL_TOO_LARGE for data
+/// of 2^31 bytes or more. sound_load_sample's fatal lines are these refusals.
+bool sound_sample_check(const WavData* wav, Refusal* why);
+/// Opens an Ogg Vorbis file and decodes its first two buffers. A chained file (streams one after
+/// another, as `cat a.ogg b.ogg` makes it) plays its links in order, then starts again with the
+/// first; the refill that moves to a later link opens that link's decoder. Anything
+/// sound_ogg_open_file refuses is fatal, the error line naming the file and the reason; so is a
+/// refused upload.
 SoundHandle sound_load_stream(const char* path);
 // Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 // that already holds its source is left playing, or restarted if it has stopped.
@@ -284,19 +319,27 @@ void sound_update();
 void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
-// The checks of sound_load_stream without its fatal policy: the decoder of a mono or stereo
-// file at a rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
-// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the file's count or rate).
-// `channels` is the file's channel count when it could be opened (also when refused), else 0.
-// Close with stb_vorbis_close.
-stb_vorbis* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
-stb_vorbis* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels,
-                                  Refusal* why);
-// Values (16-bit samples, channels interleaved) in one stream buffer.
+/// The checks of sound_load_stream without its fatal policy: an open mono or stereo file at a
+/// rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
+/// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the first link's count or rate).
+/// Every page is read at open: a page whose checksum fails is refused ("page 17 (byte 40213)
+/// fails its checksum", pages and links counted from 1), and so is a later link of a chained
+/// file with another rate or channel count (REFUSAL_UNSUPPORTED). Bytes after the last whole
+/// page are ignored when no page follows them (a cut-off last page, a tag).
+/// `channels` is the file's channel count when it could be opened (also when refused), else 0.
+/// Close with sound_ogg_close.
+SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
+/// The same for a file in memory; the bytes must stay in place until sound_ogg_close.
+SoundOgg* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels, Refusal* why);
+/// Samples per second of an open file.
+uint32_t sound_ogg_sample_rate(const SoundOgg* ogg);
+/// Values (16-bit samples, channels interleaved) in one stream buffer.
 constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
-// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
-// values). At the end of the file the rest is silence and the decoder goes back to the start.
-// Returns the frames decoded.
-uint32_t sound_ogg_decode_piece(stb_vorbis* decoder, int channels, int16_t* buffer);
+/// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES
+/// values, channels interleaved). At the end of the file the rest is silence and the decoder
+/// goes back to the start. Returns the frames decoded.
+uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer);
+/// Closes the file and releases the decoder; null is ignored.
+void sound_ogg_close(SoundOgg* ogg);
 // Counters of the last sound_update; read only.
 const SoundStats* sound_stats();

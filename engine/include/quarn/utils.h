@@ -7,7 +7,8 @@
 //   LOG_ERROR("Unable to open file %s", path); // logs, closes the log, ends the process
 //
 // Ownership: strings and buffers handed out are tracked allocations (<quarn/memory.h>) owned by
-// the caller. Failure: a fatal error is logged at the error level, the log is closed and the
+// the caller. Failure: a fatal error is logged at the error level, shown to the fatal hook if
+// the program set one, the shutdown steps of the started units run, the log is closed and the
 // process ends with exit status 1; nothing here returns an error code for such cases.
 #pragma once
 
@@ -35,13 +36,41 @@ void log_send(LogLevel level, const char* format, va_list args);
 
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Fatal: writes the error line, closes the log and ends the process with status 1.
+/// Fatal: writes the error line, then ends the process as log_fatal_exit does.
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The same end for an error line already sent with log_send: closes the log, exits with 1.
+
+/// The fatal end, for an error line already sent (LOG_ERROR and the façade's error call come
+/// here): calls the fatal hook once with the text of the latest error line, runs the shutdown
+/// steps, writes "Log closed", closes the log and exits with status 1. It runs once: a fatal
+/// error raised while it runs (inside the hook or a shutdown step) is logged, and the end then
+/// goes on from where it was; one raised during the exit itself ends the process at once, with
+/// status 1 as well.
 [[noreturn]] void log_fatal_exit();
-// True once a fatal error has begun ending the process. Exit hooks that release the window and
-// the audio device act only then; an ordinary exit leaves them to their owners.
-bool log_ending_fatally();
+
+/// What a program is shown of a fatal error before the process ends. `message` is the text of
+/// the error line without its level ("Unable to open file a.png"; empty if no error line was
+/// sent), valid during the call; `user` is the pointer given to log_set_fatal_hook. The hook
+/// runs once, before the shutdown steps, while the log is still open. It may show the message
+/// (a dialog, a web page) and should then return: the end goes on when it does and cannot be
+/// cancelled (an exception thrown by the hook is dropped). It must not leave by longjmp.
+using LogFatalHook = void (*)(const char* message, void* user);
+/// Sets the fatal hook; null removes it. Without a hook a fatal error ends the same way, unseen.
+void log_set_fatal_hook(LogFatalHook hook, void* user);
+
+/// Steps the fatal end runs to release what a unit holds while it is started (the window, the
+/// audio device), so that a fatal error leaves the screen, the terminal and the devices as they
+/// were. A unit adds its step when it starts and removes it when it closes normally; an
+/// ordinary exit runs none of them.
+using LogShutdownStep = void (*)(void* user);
+/// The most steps registered at once.
+constexpr uint32_t LOG_MAX_SHUTDOWN_STEPS = 8;
+/// Registers a step; the fatal end runs the registered steps once each, the latest registered
+/// first (the reverse of start-up). Registering the same step and user again keeps one entry.
+/// Only the process that registered a step runs it (a forked child does not). Fatal: "Too many
+/// shutdown steps" beyond LOG_MAX_SHUTDOWN_STEPS.
+void log_add_shutdown_step(LogShutdownStep step, void* user);
+/// Removes a registered step (the same step and user); one not registered is ignored.
+void log_remove_shutdown_step(LogShutdownStep step, void* user);
 
 // ---- Geometry types ---------------------------------------------------------------------------
 

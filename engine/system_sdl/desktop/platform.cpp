@@ -6,7 +6,6 @@
 #include <SDL/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,25 +27,24 @@ constexpr int kStartAttempts = 4000 / kStartRetryMs;
 // handlers need.
 struct PlatformState {
   bool sdl_up;          // SDL_Init succeeded and SDL_Quit has not run
-  pid_t owner;          // the process that started SDL (a forked child must not shut it)
   bool display_lost;    // the X connection is gone: nothing may talk to it any more
-  bool exit_hook;       // _shut_down_at_exit is registered
   bool hangup_handled;  // SIGHUP is ours, the previous action is in old_hangup
   struct sigaction old_hangup;
   volatile sig_atomic_t hangup;  // set by the SIGHUP handler, taken by the next update
-  // SDL's own protocol error handler: it passes over the errors of optional extensions and
-  // ends the process on any other, through Xlib's default handler, without a word in the log.
-  XErrorHandler sdl_error_handler;
+  // Our X handlers are installed; the ones they replaced (Xlib's defaults, normally) are kept
+  // to be put back when the window closes.
+  bool x_handlers_set;
+  XErrorHandler previous_error_handler;
+  XIOErrorHandler previous_io_handler;
   // The game's X windows (SDL's drawing window and the managed window around it), once open.
   XID windows[2];
 };
 PlatformState g_platform = {};
 
 // A fatal error ends the process with the window open: SDL is shut down so that the screen,
-// the terminal and the X server are left as they were found.
-void _shut_down_at_exit() {
-  if (!log_ending_fatally()) return;
-  if (!g_platform.sdl_up || g_platform.owner != getpid() || g_platform.display_lost) return;
+// the terminal and the X server are left as they were found. A lost display is left alone.
+void _quit_sdl_step(void*) {
+  if (!g_platform.sdl_up || g_platform.display_lost) return;
   g_platform.sdl_up = false;
   SDL_Quit();
 }
@@ -72,7 +70,7 @@ void _release_hangup() {
   g_platform.hangup_handled = false;
 }
 
-// Xlib calls this when the connection to the display breaks (server gone, window killed from
+// Xlib calls this when a connection to the display breaks (server gone, window killed from
 // outside) and ends the process if it returns. The loss is a fatal error like any other.
 int _on_display_lost(Display*) {
   g_platform.display_lost = true;
@@ -81,7 +79,8 @@ int _on_display_lost(Display*) {
 
 // SDL draws through a second connection: when the window is killed from outside, that one
 // learns of it as requests on a window that no longer exists (core errors, or GLX's own
-// errors on the drawable when buffers are swapped).
+// errors on the drawable when buffers are swapped). Other errors end the process as Xlib's
+// own handler ends it.
 int _on_x_error(Display* display, XErrorEvent* error) {
   const bool ours = error->resourceid != 0 && (error->resourceid == g_platform.windows[0] ||
                                                error->resourceid == g_platform.windows[1]);
@@ -89,12 +88,29 @@ int _on_x_error(Display* display, XErrorEvent* error) {
     g_platform.display_lost = true;
     LOG_ERROR("The window was destroyed from outside");
   }
-  // SDL's handler ends the process on most errors: the exit must not talk to X meanwhile.
-  g_platform.display_lost = true;
-  const int result =
-      g_platform.sdl_error_handler ? g_platform.sdl_error_handler(display, error) : 0;
-  g_platform.display_lost = false;
-  return result;
+  return g_platform.previous_error_handler ? g_platform.previous_error_handler(display, error)
+                                           : 0;
+}
+
+// Installed before SDL starts. SDL then sets its own handlers over them and passes on to them
+// every error it does not pass over itself, so a window killed while SDL is still opening it
+// ends the game like one killed later (SDL's own successors would be Xlib's defaults, which end
+// the process with no word in the log).
+void _take_x_errors() {
+  const XErrorHandler previous = XSetErrorHandler(_on_x_error);
+  const XIOErrorHandler previous_io = XSetIOErrorHandler(_on_display_lost);
+  if (g_platform.x_handlers_set) return;  // a retried start: the first ones are kept
+  g_platform.previous_error_handler = previous;
+  g_platform.previous_io_handler = previous_io;
+  g_platform.x_handlers_set = true;
+}
+
+// After SDL_Quit, which puts back the handlers it found (ours).
+void _release_x_errors() {
+  if (!g_platform.x_handlers_set) return;
+  XSetErrorHandler(g_platform.previous_error_handler);
+  XSetIOErrorHandler(g_platform.previous_io_handler);
+  g_platform.x_handlers_set = false;
 }
 
 void _note_windows() {
@@ -116,6 +132,7 @@ void _start_sdl() {
   const char* display = std::getenv("DISPLAY");
   const int attempts = chosen || (display && *display) ? kStartAttempts : 1;
   for (int attempt = 1;; ++attempt) {
+    _take_x_errors();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == 0) break;
     if (attempt >= attempts) {
       if (!chosen) unsetenv("SDL_VIDEODRIVER");
@@ -127,12 +144,8 @@ void _start_sdl() {
   }
   if (!chosen) unsetenv("SDL_VIDEODRIVER");
   g_platform.sdl_up = true;
-  g_platform.owner = getpid();
   g_platform.display_lost = false;
-  if (!g_platform.exit_hook) {
-    std::atexit(_shut_down_at_exit);
-    g_platform.exit_hook = true;
-  }
+  log_add_shutdown_step(_quit_sdl_step, nullptr);
 }
 
 }  // namespace
@@ -142,19 +155,18 @@ namespace system_sdl_internal {
 void _platform_start() { _start_sdl(); }
 
 void _platform_window_opened() {
-  // Installed after SDL's own (set while it opened the display), which would end the process
-  // without a word.
-  XSetIOErrorHandler(_on_display_lost);
   _note_windows();
-  g_platform.sdl_error_handler = XSetErrorHandler(_on_x_error);
   _take_hangup();
 }
 
-void _platform_closing() {
+void _platform_close() {
   _release_hangup();
-  XSetIOErrorHandler(nullptr);
-  XSetErrorHandler(g_platform.sdl_error_handler);
+  log_remove_shutdown_step(_quit_sdl_step, nullptr);
   g_platform.sdl_up = false;
+  // A display lost while SDL shuts down is still the fatal error: our handlers stay until then.
+  SDL_Quit();
+  _release_x_errors();
+  g_platform.windows[0] = g_platform.windows[1] = 0;
 }
 
 bool _platform_quit_requested() {

@@ -41,7 +41,7 @@ void _platform_start() {
 
 // The page owns the canvas; nothing outside it can take the window away or hang up.
 void _platform_window_opened() {}
-void _platform_closing() {}
+void _platform_close() { SDL_Quit(); }
 bool _platform_quit_requested() { return false; }
 
 // WebGL has one drawing buffer, read as it stands: the page's context keeps it between frames

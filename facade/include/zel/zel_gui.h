@@ -9,23 +9,28 @@
 //   delete gui;
 //
 // A widget is known by its kind and position, so the state functions take the widget's own
-// position. Ownership: the caller's heap object, never copied; deleting it ends the GUI and
-// leaves the style's texture and font loaded. Failure: missing style files end the process
-// inside the engine.
+// position. Ownership: the caller's heap object, never copied; it owns the style's texture and
+// font that init loaded, and deleting it ends the GUI and releases them, so a program may
+// create and delete GUIs as often as it likes. Delete it before the Video object. Failure:
+// missing style files end the process inside the engine.
 #pragma once
 
 #include <string>
 
+#include <zel/zel_font.h>
 #include <zel/zel_types.h>
+#include <zel/zel_video.h>
 
 namespace zel {
 
 class GUI {
  public:
-  // Loads the default style from `path` + "gui.png" and `path` + "nova.bft" and starts the GUI
-  // with it, forgetting every earlier widget.
+  /// Loads the default style from `path` + "gui.png" and `path` + "nova.bft" and starts the GUI
+  /// with it, forgetting every earlier widget. The new GUI owns the style's texture and font.
   static GUI* init(const std::string& path);
-  GUI() {}
+  /// A GUI that owns no style (init makes the ones to use).
+  GUI() : texture(0), font(0), owns_style(false) {}
+  /// Ends the GUI and releases the style's texture and font that init loaded.
   ~GUI();
   GUI(const GUI&) = delete;
   GUI& operator=(const GUI&) = delete;
@@ -42,6 +47,11 @@ class GUI {
   float getSliderState(const Vector2& pos);
   void setSwitchState(const Vector2& pos, bool state);
   void setSliderState(const Vector2& pos, float state);
+
+ private:
+  TexHandle texture;  // the style's texture, loaded by init
+  FontHandle font;    // the style's font, loaded by init
+  bool owns_style;    // init loaded the two above: deleting the GUI releases them
 };
 
 }  // namespace zel

@@ -8,9 +8,13 @@
 //   zel::Log::close();
 //
 // Failure: a log that cannot be opened is reported once on standard error and the program goes
-// on; error() is fatal: it writes its line, closes the log and ends the process.
+// on; error() is fatal: it writes its line, closes the log and ends the process. A program can
+// see a fatal error before the end, to show it:
+//
+//   zel::Log::setFatalHook([](const std::string& message) { show_dialog(message); });
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zel {
@@ -20,11 +24,21 @@ class Log {
   static void init(const std::string& file_name);
   static void close();
 
+  /// Shown a fatal error (the engine's or error()'s) before the process ends: `message` is the
+  /// text of the error line without its level.
+  using FatalHook = std::function<void(const std::string& message)>;
+  /// Sets the hook called once when a fatal error ends the process, while the log is still
+  /// open; an empty hook removes it. The end goes on when the hook returns (an exception it
+  /// throws is dropped): the log is closed and the process exits with status 1. A fatal error
+  /// raised inside the hook is logged and the same end follows, without a second call.
+  static void setFatalHook(FatalHook hook);
+
   void info(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   void info(const std::string& text) const;
   void warning(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   void warning(const std::string& text) const;
-  // Fatal: writes the error line, closes the log and ends the process with a failure status.
+  /// Fatal: writes the error line, shows it to the fatal hook, closes the log and ends the
+  /// process with status 1.
   [[noreturn]] void error(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   [[noreturn]] void error(const std::string& text) const;
 };

@@ -15,7 +15,7 @@ class Random {
   static uint32_t _uint();
   // A value in [min, max).
   static int32_t _int(int32_t min, int32_t max);
-  // A value in [0, 1).
+  /// A value in [0, 1]: 1 itself comes out now and then (the engine's draw rounded to float).
   static float _float();
   static float _float(float min, float max);
 };

@@ -1,0 +1,119 @@
+// The game's window killed from outside, as xdotool windowkill or xkill kill it: the X server
+// cuts the connection that made the window. Whenever that comes, while the window is still
+// being opened or while the game plays, it is a fatal error: the error line on standard error
+// and in the log, "Log closed" last, exit status 1, and soon after the kill.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Xlib's macros (None, Bool) would clash with gtest's names: it comes after.
+#include "game_run.h"
+#include "support/support.h"
+
+using namespace e2e;
+using testing_support::read_lines;
+using testing_support::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the end may take from the kill, and how long the game, the X server and the test
+// may have waited for a CPU meanwhile before an overrun is put down to the machine.
+constexpr double kEndWithinS = 1.0;
+constexpr double kStallMs = 250;
+
+const std::vector<std::string> kLostLines = {"ERROR: The window was destroyed from outside",
+                                             "ERROR: Lost the connection to the display"};
+
+// A top-level window named "zarnel", mapped or not: what `xdotool search --name` finds first.
+Window named_window(Display* display) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::strcmp(name, "zarnel") == 0) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::string last_line(const std::string& text) {
+  std::string body = text;
+  while (!body.empty() && body.back() == '\n') body.pop_back();
+  const size_t start = body.rfind('\n');
+  return start == std::string::npos ? body : body.substr(start + 1);
+}
+
+TEST(WindowKill, EndsAsAFatalErrorWheneverItComes) {
+  struct Case {
+    const char* when;
+    double after_s;  // from the moment the window is first seen with its name
+  };
+  const Case cases[] = {
+      {"as soon as the window has its name", 0.0},
+      {"while the game plays", 0.6},
+  };
+  constexpr int kRuns = 5;
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  std::string unjudged;
+  for (const Case& c : cases) {
+    for (int run = 1; run <= kRuns; ++run) {
+      SCOPED_TRACE(std::string(c.when) + ", run " + std::to_string(run));
+      ScratchDir dir;
+      fs::create_directory_symlink(testing_support::source_dir() + "/zarnel_assets",
+                                   dir.file("zarnel_assets"));
+      GameRun game(dir.path());
+      StallWatch watch(game.pid());
+      Window window = 0;
+      const double deadline = now_seconds() + 30;
+      while (!(window = named_window(display)) && game.running() && now_seconds() < deadline) {
+        sleep_seconds(0.001);
+      }
+      ASSERT_NE(window, 0u) << "no window; standard error: " << game.stderr_text();
+      if (c.after_s > 0) sleep_seconds(c.after_s);
+      XKillClient(display, window);
+      XSync(display, False);
+      const double killed = now_seconds();
+      const int status = game.wait_exit(10);
+      const double ended = now_seconds();
+
+      ASSERT_EQ(status, 1) << (status == -1 ? "still running 10 s after the kill" : "")
+                           << "; standard error: " << game.stderr_text();
+      const std::string said = last_line(game.stderr_text());
+      EXPECT_TRUE(said == kLostLines[0] || said == kLostLines[1]) << game.stderr_text();
+      const std::vector<std::string> log = read_lines(game.log_path());
+      ASSERT_GE(log.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                (std::vector<std::string>{said, "INFO: Log closed"}));
+
+      const double took = ended - killed;
+      if (took > kEndWithinS) {
+        const double waited = watch.waited_ms(killed, ended);
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "ended %.0f ms after the kill; waited %.0f ms for a CPU meanwhile",
+                      took * 1000, waited);
+        if (waited > kStallMs) {
+          unjudged += std::string(unjudged.empty() ? "" : "; ") + c.when + ": " + figures;
+        } else {
+          ADD_FAILURE() << figures;
+        }
+      }
+    }
+  }
+  XCloseDisplay(display);
+  if (!unjudged.empty()) GTEST_SKIP() << "the machine stalled: " << unjudged;
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// Ogg Vorbis files in the layouts the world writes beyond the simplest one: chained files (one
+// stream after another, as `cat a.ogg b.ogg` and some recorders make them), the end-of-stream
+// flag on an empty page of its own, and pages damaged after they were written. Decoded through
+// the memory and the file core, they must give what the reference decoder (oggdec) gives, or be
+// refused with a reason that names the place.
+#include <gtest/gtest.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/al_capture.h"
+#include "support/sound_fixtures.h"
+#include "support/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Everything one pass of a file gives: pieces are decoded until one comes back short (the end
+// of the file), then the next pass is counted too, which must start again at the beginning.
+struct Decoded {
+  bool opened = false;
+  Refusal why{};
+  int channels = 0;
+  std::vector<int16_t> values;  // the first pass, channels interleaved
+  uint64_t second_pass_frames = 0;
+};
+
+// A file of a few seconds fits in this many pieces many times over; more means the decoder never
+// reported the end.
+constexpr int kMostPieces = 2000;
+
+uint64_t _pass(SoundOgg* ogg, int channels, std::vector<int16_t>* values) {
+  const uint32_t full = SOUND_STREAM_BUFFER_VALUES / static_cast<uint32_t>(channels);
+  int16_t buffer[SOUND_STREAM_BUFFER_VALUES];
+  uint64_t frames = 0;
+  for (int piece = 0; piece < kMostPieces; ++piece) {
+    const uint32_t n = sound_ogg_decode_piece(ogg, buffer);
+    frames += n;
+    if (values) values->insert(values->end(), buffer, buffer + n * static_cast<uint32_t>(channels));
+    if (n < full) return frames;
+  }
+  ADD_FAILURE() << "no end after " << kMostPieces << " pieces";
+  return frames;
+}
+
+Decoded decode(SoundOgg* ogg, int channels, const Refusal& why) {
+  Decoded d;
+  d.opened = ogg != nullptr;
+  d.why = why;
+  d.channels = channels;
+  if (!ogg) return d;
+  _pass(ogg, channels, &d.values);
+  d.second_pass_frames = _pass(ogg, channels, nullptr);
+  sound_ogg_close(ogg);
+  return d;
+}
+
+Decoded decode_memory(const std::string& bytes) {
+  int channels = 0;
+  Refusal why{};
+  SoundOgg* ogg = sound_ogg_open_memory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), &channels, &why);
+  return decode(ogg, channels, why);
+}
+
+Decoded decode_file(const std::string& path) {
+  int channels = 0;
+  Refusal why{};
+  SoundOgg* ogg = sound_ogg_open_file(path.c_str(), &channels, &why);
+  return decode(ogg, channels, why);
+}
+
+// What oggdec makes of the file: 16-bit little-endian values, channels interleaved.
+std::vector<int16_t> reference_values(const std::string& path) {
+  std::vector<int16_t> values;
+  if (!shell("oggdec -Q -R -o reference.raw '" + path + "'")) return values;
+  const std::string raw = read_file("reference.raw");
+  for (size_t i = 0; i + 1 < raw.size(); i += 2)
+    values.push_back(static_cast<int16_t>(get16(raw, i)));
+  return values;
+}
+
+std::string joined(const std::vector<std::string>& pages) {
+  std::string out;
+  for (const std::string& page : pages) out += page;
+  return out;
+}
+
+class OggLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    al_null_output();
+    // Two links that sound unlike each other: a rising and a falling sweep.
+    ASSERT_TRUE(make_ogg("rise.ogg", "-r 44100 -b 16 -c 2", "synth 3 sine 200-2000 vol 0.4"));
+    ASSERT_TRUE(make_ogg("fall.ogg", "-r 44100 -b 16 -c 2", "synth 2 sine 3000-300 vol 0.4"));
+    ASSERT_TRUE(make_ogg("tone.ogg", "-r 44100 -b 16 -c 2", "synth 1 sine 660 vol 0.4"));
+    rise_ = read_file("rise.ogg");
+    fall_ = read_file("fall.ogg");
+    tone_ = read_file("tone.ogg");
+  }
+  ScratchDir dir_;
+  std::string rise_;
+  std::string fall_;
+  std::string tone_;
+};
+
+TEST_F(OggLayout, EveryLayoutDecodesAsTheReferenceDecoderDecodesIt) {
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"one link", rise_},
+      {"two links", rise_ + fall_},
+      // Each link has a serial number of its own, as it must.
+      {"three links", fall_ + rise_ + tone_},
+      {"end flag on an empty last page", ogg_with_empty_last_page(rise_)},
+      {"two links, the first ending on an empty page", ogg_with_empty_last_page(rise_) + fall_},
+      // What follows the last whole page is left alone when no page follows it.
+      {"cut off inside its last page", rise_.substr(0, rise_.size() - 300)},
+      {"a tag behind the last page", rise_ + "TAG" + std::string(125, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("music.ogg", c.file);
+    const std::vector<int16_t> reference = reference_values("music.ogg");
+    ASSERT_FALSE(reference.empty());
+    const uint64_t reference_frames = reference.size() / 2;
+    for (bool from_memory : {true, false}) {
+      SCOPED_TRACE(from_memory ? "from memory" : "from the file");
+      const Decoded d = from_memory ? decode_memory(c.file) : decode_file("music.ogg");
+      ASSERT_TRUE(d.opened) << d.why.text;
+      ASSERT_EQ(d.channels, 2);
+      EXPECT_EQ(d.values.size() / 2, reference_frames);
+      EXPECT_EQ(d.second_pass_frames, reference_frames) << "the loop does not start over";
+      // The decoders round differently, by a few steps at most; a link decoded with another
+      // link's set-up, or not at all, is off by far more.
+      int worst = 0;
+      const size_t common = std::min(d.values.size(), reference.size());
+      for (size_t i = 0; i < common; ++i)
+        worst = std::max(worst, std::abs(d.values[i] - reference[i]));
+      EXPECT_LE(worst, 8) << "largest difference from the reference decoder's samples";
+    }
+  }
+}
+
+// Byte offset of page `index` of a file split into pages.
+size_t page_offset(const std::vector<std::string>& pages, size_t index) {
+  size_t at = 0;
+  for (size_t i = 0; i < index; ++i) at += pages[i].size();
+  return at;
+}
+
+// The file with some data bytes of page `index` changed and its stale checksum left in place, as
+// a bad disk or a broken download leaves it.
+std::string damaged(const std::string& file, size_t index) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  std::string& page = pages.at(index);
+  const size_t data = 27 + static_cast<uint8_t>(page[26]);
+  for (size_t i = data + (page.size() - data) / 2;
+       i < page.size() && i < data + (page.size() - data) / 2 + 16; ++i) {
+    page[i] = static_cast<char>(page[i] ^ 0x5A);
+  }
+  return joined(pages);
+}
+
+// The file with `bytes` put in before page `index`.
+std::string inserted(const std::string& file, size_t index, const std::string& bytes) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  pages.insert(pages.begin() + static_cast<long>(index), bytes);
+  return joined(pages);
+}
+
+// The file with page `index` moved into another logical stream (its checksum made right).
+std::string foreign_page(const std::string& file, size_t index) {
+  std::vector<std::string> pages = ogg_split_pages(file);
+  set32(&pages.at(index), 14, get32(pages[index], 14) ^ 1);
+  ogg_fix_crc(&pages[index], 0);
+  return joined(pages);
+}
+
+// Files that cannot be played as they are: refused when opened, from memory and from the file,
+// and by the stream loader with a fatal line that names the file and says why. Pages and links
+// are counted from 1, bytes from 0.
+TEST_F(OggLayout, DamagedAndUnplayableLayoutsAreRefusedAtOpen) {
+  ASSERT_TRUE(make_ogg("slow.ogg", "-r 22050 -b 16 -c 2", "synth 1 sine 500 vol 0.4"));
+  ASSERT_TRUE(make_ogg("mono.ogg", "-r 44100 -b 16 -c 1", "synth 1 sine 500 vol 0.4"));
+  const std::vector<std::string> rise_pages = ogg_split_pages(rise_);
+  const size_t rise_pages_count = rise_pages.size();
+  const size_t late = rise_pages_count - 2;  // an audio page near the end
+  const std::string chain = rise_ + fall_;
+  const std::vector<std::string> chain_pages = ogg_split_pages(chain);
+  struct Case {
+    const char* what;
+    std::string file;
+    RefusalKind kind;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"an audio page damaged", damaged(rise_, late), REFUSAL_MALFORMED,
+       "page " + std::to_string(late + 1) + " (byte " +
+           std::to_string(page_offset(rise_pages, late)) + ") fails its checksum"},
+      {"the first page damaged", damaged(rise_, 0), REFUSAL_MALFORMED,
+       "page 1 (byte 0) fails its checksum"},
+      {"a page of the second link damaged", damaged(chain, rise_pages_count + 3), REFUSAL_MALFORMED,
+       "page " + std::to_string(rise_pages_count + 4) + " (byte " +
+           std::to_string(page_offset(chain_pages, rise_pages_count + 3)) + ") fails its checksum"},
+      {"bytes that are no page between two pages", inserted(rise_, late, "junk"), REFUSAL_MALFORMED,
+       "page " + std::to_string(late + 1) + " (byte " +
+           std::to_string(page_offset(rise_pages, late)) + ") is not a whole Ogg page"},
+      {"a page of another stream in between", foreign_page(rise_, late), REFUSAL_UNSUPPORTED,
+       "page " + std::to_string(late + 1) + " (byte " +
+           std::to_string(page_offset(rise_pages, late)) + ") belongs to another logical stream"},
+      {"an empty page inside the stream",
+       inserted(rise_, late, ogg_page(0, 0, 99, "", "", get32(rise_, 14))), REFUSAL_UNSUPPORTED,
+       "page " + std::to_string(late + 2) + " (byte " +
+           std::to_string(page_offset(rise_pages, late) + 27) +
+           ") follows an empty page inside its stream"},
+      {"a second link at another rate", rise_ + read_file("slow.ogg"), REFUSAL_UNSUPPORTED,
+       "link 2 (byte " + std::to_string(rise_.size()) +
+           ") changes the sample rate from 44100 to 22050"},
+      {"a second link in mono", rise_ + read_file("mono.ogg"), REFUSAL_UNSUPPORTED,
+       "link 2 (byte " + std::to_string(rise_.size()) + ") changes the channels from 2 to 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("music.ogg", c.file);
+    for (bool from_memory : {true, false}) {
+      SCOPED_TRACE(from_memory ? "from memory" : "from the file");
+      const Decoded d = from_memory ? decode_memory(c.file) : decode_file("music.ogg");
+      EXPECT_FALSE(d.opened);
+      EXPECT_EQ(d.why.kind, c.kind);
+      EXPECT_EQ(std::string(d.why.text), c.reason);
+    }
+    const FatalOutcome o = expect_fatal(
+        [] {
+          sound_init();
+          sound_load_stream("music.ogg");
+        },
+        "Unable to open ogg vorbis file music.ogg: " + c.reason);
+    ASSERT_GE(o.log.size(), 3u);
+    EXPECT_EQ(o.log[o.log.size() - 3], "INFO: Loading sound stream music.ogg");
+  }
+}
+
+}  // namespace
