@@ -1,19 +1,23 @@
-// gui — an immediate-mode GUI: labels, buttons, on/off switches and sliders, drawn through the
-// batcher and the font unit and driven by the mouse. Call a widget every frame, between
-// system_update and video_present; it queues its images and returns its result.
-//
-//   GuiDesc style = gui_default_style("gui_style/");  // loads gui_style/gui.png and nova.bft
-//   gui_init(&style);
-//   Vector2 at = vec2(10, 20);
-//   if (gui_button(&at, "Start")) start_game();       // true on the frame of the click only
-//   float volume = gui_slider(&volume_pos);             // 0..1, 0.5 for a new slider
-//
-// A widget is known by its kind and position alone: the same call at the same place each frame
-// finds the same state again, whatever its label. Its state lives in a fixed table of 131 slots
-// that only gui_init empties. Ownership: the style's texture and font stay loaded (gui_close
-// releases nothing); free them yourself before video_close. Failure: the 132nd widget since
-// gui_init is the fatal "GUI hash map overflow"; from the 100th on every new widget logs a
-// warning. A style texture or font that cannot be loaded is fatal.
+/// @defgroup gui gui
+/// @brief An immediate-mode GUI: labels, buttons, on/off switches and sliders, drawn through the
+/// batcher and the font unit and driven by the mouse. Call a widget every frame, between
+/// system_update and video_present; it queues its images and returns its result.
+///
+/// @code
+/// GuiDesc style = gui_default_style("gui_style/");  // loads gui_style/gui.png and nova.bft
+/// gui_init(&style);
+/// Vector2 at = vec2(10, 20);
+/// if (gui_button(&at, "Start")) start_game();       // true on the frame of the click only
+/// float volume = gui_slider(&volume_pos);             // 0..1, 0.5 for a new slider
+/// @endcode
+///
+/// A widget is known by its kind and position alone: the same call at the same place each frame
+/// finds the same state again, whatever its label. Its state lives in a fixed table of 131 slots
+/// that only gui_init empties. Ownership: the style's texture and font stay loaded (gui_close
+/// releases nothing); free them yourself before video_close. Failure: the 132nd widget since
+/// gui_init is the fatal "GUI hash map overflow"; from the 100th on every new widget logs a
+/// warning. A style texture or font that cannot be loaded is fatal.
+/// @{
 #pragma once
 
 #include <cstdint>
@@ -24,9 +28,9 @@
 
 // ---- Style ------------------------------------------------------------------------------------
 
-// Where the pictures are in the style texture (texture pixels) and which layers they go to.
-// Base images are drawn on background_layer, their hover images fade in over them on
-// highlight_layer, labels go on text_layer.
+/// Where the pictures are in the style texture (texture pixels) and which layers they go to.
+/// Base images are drawn on background_layer, their hover images fade in over them on
+/// highlight_layer, labels go on text_layer.
 struct GuiDesc {
   TexHandle texture;
   FontHandle font;
@@ -40,50 +44,54 @@ struct GuiDesc {
   RectF src_switch_on_hover;
   RectF src_switch_off;
   RectF src_switch_off_hover;
-  RectF src_slider;  // the slider's track
+  RectF src_slider;  ///< the slider's track
   RectF src_knob_hover;
   RectF src_knob;
 };
 
-// Loads `prefix`"gui.png" and `prefix`"nova.bft" (a null prefix counts as "") and fills in the
-// default layout: white text, layers 1, 2 and 3, 128 x 24 buttons and switches, a 196 x 16
-// track and a 32 x 16 knob.
+/// Loads `prefix`"gui.png" and `prefix`"nova.bft" (a null prefix counts as "") and fills in the
+/// default layout: white text, layers 1, 2 and 3, 128 x 24 buttons and switches, a 196 x 16
+/// track and a 32 x 16 knob.
 GuiDesc gui_default_style(const char* prefix);
-// True when the layers are below 16 and in the order background < highlight < text, and each
-// base image has the size of its hover image (the switch's four images one size, the track as
-// high as the knob).
+/// True when the layers are below 16 and in the order background < highlight < text, and each
+/// base image has the size of its hover image (the switch's four images one size, the track as
+/// high as the knob).
 bool gui_validate_desc(const GuiDesc* desc);
-// Makes `desc` the active style and forgets every widget. Required before any widget call.
+/// Makes `desc` the active style and forgets every widget. Required before any widget call.
 void gui_init(const GuiDesc* desc);
-// Does nothing; the style's texture and font belong to the caller.
+/// Does nothing; the style's texture and font belong to the caller.
 void gui_close();
 
 // ---- Widgets ----------------------------------------------------------------------------------
-// `pos` is the widget's top-left corner in virtual units.
+/// @}
+/// @addtogroup gui
+/// ### Widgets
+/// `pos` is the widget's top-left corner in virtual units.
+/// @{
 
-// Text with its line's top-left at pos, snapped down to whole units.
+/// Text with its line's top-left at pos, snapped down to whole units.
 void gui_label(const Vector2* pos, const char* text);
-// True on the one frame in which the left mouse button goes down over the button.
+/// True on the one frame in which the left mouse button goes down over the button.
 bool gui_button(const Vector2* pos, const char* text);
-// A click flips the switch; returns its state after this frame (false for a new switch). The
-// frame of the click still shows the old state's images.
+/// A click flips the switch; returns its state after this frame (false for a new switch). The
+/// frame of the click still shows the old state's images.
 bool gui_switch(const Vector2* pos, const char* text);
-// Dragging with the left button over the track sets the value from the pointer's x; returns the
-// value after this frame, in [0, 1] (0.5 for a new slider).
+/// Dragging with the left button over the track sets the value from the pointer's x; returns the
+/// value after this frame, in [0, 1] (0.5 for a new slider).
 float gui_slider(const Vector2* pos);
 
 // ---- Stored states ----------------------------------------------------------------------------
 
-// The switch or slider at pos; false and 0.5 when none was drawn or set there yet.
+/// The switch or slider at pos; false and 0.5 when none was drawn or set there yet.
 bool gui_getstate_switch(const Vector2* pos);
 float gui_getstate_slider(const Vector2* pos);
-// Set, creating the widget if it does not exist yet.
+/// Set, creating the widget if it does not exist yet.
 void gui_setstate_switch(const Vector2* pos, bool on);
 void gui_setstate_slider(const Vector2* pos, float value);
 
 // ---- State table ------------------------------------------------------------------------------
 
-constexpr uint32_t GUI_STATE_SIZE = 131;  // a prime: keys spread over every slot
+constexpr uint32_t GUI_STATE_SIZE = 131;  ///< a prime: keys spread over every slot
 
 enum GuiWidgetType : uint32_t {
   GUI_WIDGET_BUTTON = 0,
@@ -91,14 +99,15 @@ enum GuiWidgetType : uint32_t {
   GUI_WIDGET_SLIDER = 2,
 };
 
-// A widget's persistent state, found again each frame by its key (a hash of kind and position).
+/// A widget's persistent state, found again each frame by its key (a hash of kind and position).
 struct WidgetState {
   uint32_t key;
-  uint32_t type;  // GuiWidgetType
-  float fade;     // hover highlight, 0 (none) to 1 (full)
+  uint32_t type;  ///< GuiWidgetType
+  float fade;     ///< hover highlight, 0 (none) to 1 (full)
   union {
-    bool on;      // switch
-    float value;  // slider
+    bool on;      ///< switch
+    float value;  ///< slider
     uint32_t bits;
   } state;
 };
+/// @}

@@ -1,15 +1,19 @@
-// utils — the engine's core utilities: logging, byte order, files and paths, geometry,
-// colour, random numbers, compression, hashing and launch parameters.
-//
-//   log_init("zarnel.log", LOG_LEVEL_INFO);
-//   LOG_INFO("Loaded %u sprites", count);
-//   char* text = txtfile_read("notes.txt");   // tracked copy: release with mem_free
-//   LOG_ERROR("Unable to open file %s", path); // logs, closes the log, ends the process
-//
-// Ownership: strings and buffers handed out are tracked allocations (<quarn/memory.h>) owned by
-// the caller. Failure: a fatal error is logged at the error level, shown to the fatal hook if
-// the program set one, the shutdown steps of the started units run, the log is closed and the
-// process ends with exit status 1; nothing here returns an error code for such cases.
+/// @defgroup utils utils
+/// @brief The engine's core utilities: logging, byte order, files and paths, geometry,
+/// colour, random numbers, compression, hashing and launch parameters.
+///
+/// @code
+/// log_init("zarnel.log", LOG_LEVEL_INFO);
+/// LOG_INFO("Loaded %u sprites", count);
+/// char* text = txtfile_read("notes.txt");   // tracked copy: release with mem_free
+/// LOG_ERROR("Unable to open file %s", path); // logs, closes the log, ends the process
+/// @endcode
+///
+/// Ownership: strings and buffers handed out are tracked allocations (<quarn/memory.h>) owned by
+/// the caller. Failure: a fatal error is logged at the error level, shown to the fatal hook if
+/// the program set one, the shutdown steps of the started units run, the log is closed and the
+/// process ends with exit status 1; nothing here returns an error code for such cases.
+/// @{
 #pragma once
 
 #include <cstdarg>
@@ -24,14 +28,14 @@ constexpr LogLevel LOG_LEVEL_ERROR = 0;
 constexpr LogLevel LOG_LEVEL_WARNING = 1;
 constexpr LogLevel LOG_LEVEL_INFO = 2;
 
-// Opens (creates or truncates) the log and writes "Log initialized". False if it cannot be
-// opened, which is also said once on standard error; `level` is kept but holds nothing back.
+/// Opens (creates or truncates) the log and writes "Log initialized". False if it cannot be
+/// opened, which is also said once on standard error; `level` is kept but holds nothing back.
 bool log_init(const char* path, LogLevel level);
-// Writes "Log closed" and closes the log.
+/// Writes "Log closed" and closes the log.
 void log_close();
-// Formats one message and writes "LEVEL: message" as one line, flushed to the file at once.
-// Error-level lines also go to standard error. Messages sent while no log is open are dropped;
-// a log that cannot be written is said once on standard error and then dropped as well.
+/// Formats one message and writes "LEVEL: message" as one line, flushed to the file at once.
+/// Error-level lines also go to standard error. Messages sent while no log is open are dropped;
+/// a log that cannot be written is said once on standard error and then dropped as well.
 void log_send(LogLevel level, const char* format, va_list args);
 
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -78,7 +82,7 @@ struct Vector2 {
   float x, y;
 };
 
-// left/top is the corner with the smaller coordinates; nothing enforces right >= left.
+/// left/top is the corner with the smaller coordinates; nothing enforces right >= left.
 struct RectF {
   float left, top, right, bottom;
 };
@@ -87,7 +91,7 @@ struct Segment {
   Vector2 p1, p2;
 };
 
-// Vector arithmetic. Degenerate input follows float arithmetic (a zero vector normalizes to NaN).
+/// Vector arithmetic. Degenerate input follows float arithmetic (a zero vector normalizes to NaN).
 Vector2 vec2(float x, float y);
 Vector2 vec2_add(Vector2 a, Vector2 b);
 Vector2 vec2_sub(Vector2 a, Vector2 b);
@@ -96,149 +100,167 @@ float vec2_dot(Vector2 a, Vector2 b);
 float vec2_length_sq(Vector2 v);
 float vec2_length(Vector2 v);
 Vector2 vec2_normalize(Vector2 v);
-// Rotates by `angle` radians; positive turns clockwise on a y-down screen.
+/// Rotates by `angle` radians; positive turns clockwise on a y-down screen.
 Vector2 vec2_rotate(Vector2 v, float angle);
-// Angle of v measured from the +y axis towards +x: (0, 1) is 0, (1, 0) is pi/2.
+/// Angle of v measured from the +y axis towards +x: (0, 1) is 0, (1, 0) is pi/2.
 float vec2_dir(Vector2 v);
-// vec2_dir(a) - vec2_dir(b), not wrapped.
+/// vec2_dir(a) - vec2_dir(b), not wrapped.
 float vec2_angle(Vector2 a, Vector2 b);
 
 RectF rectf_null();
 RectF rectf(float left, float top, float right, float bottom);
 float rectf_width(const RectF* r);
 float rectf_height(const RectF* r);
-// All four edges inclusive; a NaN coordinate is outside.
+/// All four edges inclusive; a NaN coordinate is outside.
 bool rectf_contains_point(const RectF* r, const Vector2* p);
-// True when the circle reaches the rectangle's outline or a corner; a circle wholly inside
-// that touches no edge does not collide.
+/// True when the circle reaches the rectangle's outline or a corner; a circle wholly inside
+/// that touches no edge does not collide.
 bool rectf_circle_collision(const RectF* r, const Vector2* center, float radius);
 
 Segment segment(Vector2 p1, Vector2 p2);
 float segment_length(Segment s);
-// Crossing point of two segments (0.001 tolerance); parallel or collinear segments give false
-// and leave `out` alone. `out` may be null.
+/// Crossing point of two segments (0.001 tolerance); parallel or collinear segments give false
+/// and leave `out` alone. `out` may be null.
 bool segment_intersect(Segment s1, Segment s2, Vector2* out);
-// Signed distance from p to the segment: negative on the side where (p - p1) x (p2 - p1) >= 0
-// (for (0,0)-(10,0), (5,3) is -3 and (5,-3) is +3).
+/// Signed distance from p to the segment: negative on the side where (p - p1) x (p2 - p1) >= 0
+/// (for (0,0)-(10,0), (5,3) is -3 and (5,-3) is +3).
 float segment_point_dist(Segment s, Vector2 p);
 
 // ---- Scalar helpers ---------------------------------------------------------------------------
 
-// pi in single precision (3.1415927f): angles are radians throughout the engine.
+/// pi in single precision (3.1415927f): angles are radians throughout the engine.
 constexpr float GEOM_PI = 3.14159265f;
 
 float lerp(float a, float b, float t);
-// Hermite blend a..b; t is not clamped.
+/// Hermite blend a..b; t is not clamped.
 float smoothstep(float a, float b, float t);
-// (val - min) / (max - min): the position of val in the range.
+/// (val - min) / (max - min): the position of val in the range.
 float normalize(float val, float min, float max);
-// Bounds first: val limited to [min, max]; NaN or min > max gives min.
+/// Bounds first: val limited to [min, max]; NaN or min > max gives min.
 float clamp(float min, float max, float val);
-// |a - b| < 0.00001.
+/// |a - b| < 0.00001.
 bool feql(float a, float b);
 
 // ---- Colour types -----------------------------------------------------------------------------
 
-// Packed colour 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+/// Packed colour 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 using Color = uint32_t;
 
-// Hue in turns (0 red, 1/3 green, 2/3 blue), saturation, value and alpha, all in [0, 1].
+/// Hue in turns (0 red, 1/3 green, 2/3 blue), saturation, value and alpha, all in [0, 1].
 struct Hsva {
   float h, s, v, a;
 };
 
 Hsva rgb_to_hsv(Color c);
-// Channels are truncated to bytes (only 1.0 gives 255). Hues are expected in [0, 1]; 1 up to
-// 7/6 wraps to red, a hue just below 0 or from 7/6 on yields 0x00FFFFFF. Saturation 0 ignores
-// the hue.
+/// Channels are truncated to bytes (only 1.0 gives 255). Hues are expected in [0, 1]; 1 up to
+/// 7/6 wraps to red, a hue just below 0 or from 7/6 on yields 0x00FFFFFF. Saturation 0 ignores
+/// the hue.
 Color hsv_to_rgb(float h, float s, float v, float a);
-// Per-channel blend with weight t * 255 / 256; t <= 0 gives c1, t >= 1 gives c2 exactly.
+/// Per-channel blend with weight t * 255 / 256; t <= 0 gives c1, t >= 1 gives c2 exactly.
 Color color_lerp(Color c1, Color c2, float t);
 
 // ---- Files ------------------------------------------------------------------------------------
-// Binary files hold numbers little-endian. A file that cannot be opened and a short read or
-// write are fatal, so none of these returns an error.
+/// @}
+/// @addtogroup utils
+/// ### Files
+/// Binary files hold numbers little-endian. A file that cannot be opened and a short read or
+/// write are fatal, so none of these returns an error.
+/// @{
 
 using FileHandle = FILE*;
 
-// Opens for binary reading; the path ends at its first newline.
-// Fatal: "Unable to open file %s".
+/// Opens for binary reading; the path ends at its first newline.
+/// Fatal: "Unable to open file %s".
 FileHandle file_open(const char* path);
-// Creates or truncates for binary writing. Fatal: "Unable to open file %s for writing".
+/// Creates or truncates for binary writing. Fatal: "Unable to open file %s for writing".
 FileHandle file_create(const char* path);
-// Closes a file; for a file opened for writing, data that cannot be flushed is the fatal
-// "File writing error".
+/// Closes a file; for a file opened for writing, data that cannot be flushed is the fatal
+/// "File writing error".
 void file_close(FileHandle file);
-// True if the path, taken as it stands, can be opened for reading.
+/// True if the path, taken as it stands, can be opened for reading.
 bool file_exists(const char* path);
-// Moves to an absolute byte offset from the start.
+/// Moves to an absolute byte offset from the start.
 void file_seek(FileHandle file, uint32_t offset);
-// Size in bytes; the position is left where it was. 0 for a stream without a size (a pipe).
+/// Size in bytes; the position is left where it was. 0 for a stream without a size (a pipe).
 uint32_t file_size(FileHandle file);
 
-// Reads exactly `size` bytes. Fatal: "File reading error. Unexpected EOF?".
+/// Reads exactly `size` bytes. Fatal: "File reading error. Unexpected EOF?".
 void file_read(FileHandle file, void* buffer, uint32_t size);
-// The whole file in a tracked block (release with mem_free), followed by one NUL byte that
-// `size` does not count, so text can be read in place. Fatal as file_open and file_read.
+/// The whole file in a tracked block (release with mem_free), followed by one NUL byte that
+/// `size` does not count, so text can be read in place. Fatal as file_open and file_read.
 uint8_t* file_read_all(const char* path, uint32_t* size);
 uint8_t file_read_byte(FileHandle file);
 uint16_t file_read_uint16(FileHandle file);
 uint32_t file_read_uint32(FileHandle file);
 float file_read_float(FileHandle file);
 
-// Writes exactly `size` bytes. Fatal: "File writing error".
+/// Writes exactly `size` bytes. Fatal: "File writing error".
 void file_write(FileHandle file, const void* data, uint32_t size);
 void file_write_byte(FileHandle file, uint8_t value);
 void file_write_uint16(FileHandle file, uint16_t value);
 void file_write_uint32(FileHandle file, uint32_t value);
 void file_write_float(FileHandle file, float value);
 
-// Whole file (read in binary mode) as a tracked NUL-terminated buffer.
+/// Whole file (read in binary mode) as a tracked NUL-terminated buffer.
 char* txtfile_read(const char* path);
-// Creates or truncates a text file holding `text`. Fatal: "Unable to open file %s for writing",
-// or "File writing error" when not everything could be written.
+/// Creates or truncates a text file holding `text`. Fatal: "Unable to open file %s for writing",
+/// or "File writing error" when not everything could be written.
 void txtfile_write(const char* path, const char* text);
 
 // ---- Strings and paths ------------------------------------------------------------------------
-// Every string returned is a tracked allocation owned by the caller (release with mem_free).
-// Both "/" and "\" separate folders.
+/// @}
+/// @addtogroup utils
+/// ### Strings and paths
+/// Every string returned is a tracked allocation owned by the caller (release with mem_free).
+/// Both "/" and `\` separate folders.
+/// @{
 
 char* strclone(const char* text);
-// The path a resource of that name is opened under (a copy of the name).
+/// The path a resource of that name is opened under (a copy of the name).
 char* path_to_resource(const char* name);
-// Folder part including its separator ("a/b/c.txt" gives "a/b/", "c.txt" gives "./"); null for
-// an empty path, one ending in a separator, or ".".
+/// Folder part including its separator ("a/b/c.txt" gives "a/b/", "c.txt" gives "./"); null for
+/// an empty path, one ending in a separator, or ".".
 char* path_get_folder(const char* path);
-// Replaces or adds the extension (`ext` without its dot, letters and digits only; empty removes
-// it). A dot that starts a name ("dir/.hidden") is not an extension. Null for an invalid
-// extension, an empty path, a path ending in a separator, or ".".
+/// Replaces or adds the extension (`ext` without its dot, letters and digits only; empty removes
+/// it). A dot that starts a name ("dir/.hidden") is not an extension. Null for an invalid
+/// extension, an empty path, a path ending in a separator, or ".".
 char* path_change_ext(const char* path, const char* ext);
 
 // ---- Random numbers ---------------------------------------------------------------------------
-// Drawn from the standard library's rand(), so srand() and other users of rand() share the
-// sequence.
+/// @}
+/// @addtogroup utils
+/// ### Random numbers
+/// Drawn from the standard library's rand(), so srand() and other users of rand() share the
+/// sequence.
+/// @{
 
-// Seeds the standard generator (srand).
+/// Seeds the standard generator (srand).
 void rand_init(uint32_t seed);
-// 32 bits from three rand() calls: 12 low bits of the first, 12 of the second, 8 of the third.
+/// 32 bits from three rand() calls: 12 low bits of the first, 12 of the second, 8 of the third.
 uint32_t rand_uint();
-// rand_uint() * 2^-32 rounded to float: [0, 1], the top values giving exactly 1.
+/// rand_uint() * 2^-32 rounded to float: [0, 1], the top values giving exactly 1.
 float rand_float();
-// min + rand_float() * (max - min); may return max.
+/// min + rand_float() * (max - min); may return max.
 float rand_float_range(float min, float max);
-// Integer in [min, max) by plain modulo; rand_int(min, min) returns min.
+/// Integer in [min, max) by plain modulo; rand_int(min, min) returns min.
 int32_t rand_int(int32_t min, int32_t max);
 
 // ---- Refusals ---------------------------------------------------------------------------------
-// Every core that may refuse its input without ending the process (the image, WAV, Ogg and font
-// parsers, lz_decompress, gfx_downscale) says why through one record. The caller passes a
-// Refusal, or null when the null/false result is all it needs; on refusal the core fills it.
-// Loaders put `text` into their fatal line; `kind` and `value` let a caller act on the cause
-// without comparing texts.
-//
-//   Refusal why{};
-//   WavData* wav = wav_parse(bytes, size, &why);
-//   if (!wav) printf("refused (%s): %s\n", refusal_kind_name(why.kind), why.text);
+/// @}
+/// @addtogroup utils
+/// ### Refusals
+/// Every core that may refuse its input without ending the process (the image, WAV, Ogg and font
+/// parsers, lz_decompress, gfx_downscale) says why through one record. The caller passes a
+/// Refusal, or null when the null/false result is all it needs; on refusal the core fills it.
+/// Loaders put `text` into their fatal line; `kind` and `value` let a caller act on the cause
+/// without comparing texts.
+///
+/// @code
+/// Refusal why{};
+/// WavData* wav = wav_parse(bytes, size, &why);
+/// if (!wav) printf("refused (%s): %s\n", refusal_kind_name(why.kind), why.text);
+/// @endcode
+/// @{
 
 /// What a core found wrong with its input.
 enum RefusalKind : uint32_t {
@@ -268,49 +290,66 @@ bool refusal_set(Refusal* why, RefusalKind kind, const char* format, ...)
 const char* refusal_kind_name(RefusalKind kind);
 
 // ---- Compression and hashing ------------------------------------------------------------------
-// Stream: uint32 length n (little-endian), then groups of one flag byte (bit k set: item k is a
-// match) and up to 8 items: a literal byte, or a 16-bit code with offset (bits 0-10) into the
-// 2048-byte window that ends at the current position and length - 3 (bits 11-15).
+/// @}
+/// @addtogroup utils
+/// ### Compression and hashing
+/// Stream: uint32 length n (little-endian), then groups of one flag byte (bit k set: item k is a
+/// match) and up to 8 items: a literal byte, or a 16-bit code with offset (bits 0-10) into the
+/// 2048-byte window that ends at the current position and length - 3 (bits 11-15).
+/// @{
 
-// Compresses `size` bytes into a new tracked buffer; its length goes to *out_size.
+/// Compresses `size` bytes into a new tracked buffer; its length goes to *out_size.
 uint8_t* lz_compress(const uint8_t* data, uint32_t size, uint32_t* out_size);
-// Decompresses a stream of `size` bytes into a new tracked buffer of n bytes (*out_size = n).
-// Safe on any input: a malformed stream gives null with *out_size = 0, leaks nothing and says
-// why in `why` (may be null).
+/// Decompresses a stream of `size` bytes into a new tracked buffer of n bytes (*out_size = n).
+/// Safe on any input: a malformed stream gives null with *out_size = 0, leaks nothing and says
+/// why in `why` (may be null).
 uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size,
                        Refusal* why = nullptr);
-// MurmurHash2, 32-bit, blocks read little-endian.
+/// MurmurHash2, 32-bit, blocks read little-endian.
 uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed);
 
 // ---- Launch parameters ------------------------------------------------------------------------
-// The vector is kept, not copied: it must outlive its use (main's argv does).
+/// @}
+/// @addtogroup utils
+/// ### Launch parameters
+/// The vector is kept, not copied: it must outlive its use (main's argv does).
+/// @{
 
 void params_init(uint32_t argc, const char* const* argv);
-// Parameters after the program name; 0 before params_init.
+/// Parameters after the program name; 0 before params_init.
 uint32_t params_count();
-// Parameter `index` (0-based, program name excluded); index must be below params_count().
+/// Parameter `index` (0-based, program name excluded); index must be below params_count().
 const char* params_get(uint32_t index);
-// Index of the first parameter equal to `name`, or -1; the program name is never matched.
+/// Index of the first parameter equal to `name`, or -1; the program name is never matched.
 int32_t params_find(const char* name);
 
 // ---- Byte order -------------------------------------------------------------------------------
-// Conversions between little-endian (every binary format of the engine) and host order.
+/// @}
+/// @addtogroup utils
+/// ### Byte order
+/// Conversions between little-endian (every binary format of the engine) and host order.
+/// @{
 
 uint16_t endian_swap2(uint16_t value);
 uint32_t endian_swap4(uint32_t value);
 
 // ---- Reading from memory ----------------------------------------------------------------------
-// The parsers' cores read files already in memory through a cursor. A read that would pass the
-// end reads nothing and returns false, so a core can reject a short input instead of ending the
-// process.
+/// @}
+/// @addtogroup utils
+/// ### Reading from memory
+/// The parsers' cores read files already in memory through a cursor. A read that would pass the
+/// end reads nothing and returns false, so a core can reject a short input instead of ending the
+/// process.
+/// @{
 
 struct ByteReader {
   const uint8_t* bytes;
   size_t size;
-  size_t offset;  // next byte to read
+  size_t offset;  ///< next byte to read
 };
 
 bool bytes_read(ByteReader* reader, void* out, size_t count);
-// Little-endian numbers, converted to host order.
+/// Little-endian numbers, converted to host order.
 bool bytes_read_uint16(ByteReader* reader, uint16_t* out);
 bool bytes_read_uint32(ByteReader* reader, uint32_t* out);
+/// @}

@@ -1,17 +1,24 @@
-// zel log — the façade's log: one text file, one line per message ("INFO: ...", "WARNING: ...",
-// "ERROR: ...").
-//
-//   zel::Log::init("game.log");
-//   zel::Log log;
-//   log.info("%u sprites", count);
-//   log.warning(std::string("odd value: 100%"));  // the text as it is, percent signs too
-//   zel::Log::close();
-//
-// Failure: a log that cannot be opened is reported once on standard error and the program goes
-// on; error() is fatal: it writes its line, closes the log and ends the process. A program can
-// see a fatal error before the end, to show it:
-//
-//   zel::Log::setFatalHook([](const std::string& message) { show_dialog(message); });
+/// @defgroup zel_log zel_log
+/// @ingroup zel
+/// @brief The façade's log: one text file, one line per message ("INFO: ...", "WARNING: ...",
+/// "ERROR: ...").
+///
+/// @code
+/// zel::Log::init("game.log");
+/// zel::Log log;
+/// log.info("%u sprites", count);
+/// log.warning(std::string("odd value: 100%"));  // the text as it is, percent signs too
+/// zel::Log::close();
+/// @endcode
+///
+/// Failure: a log that cannot be opened is reported once on standard error and the program goes
+/// on; error() is fatal: it writes its line, closes the log and ends the process. A program can
+/// see a fatal error before the end, to show it:
+///
+/// @code
+/// zel::Log::setFatalHook([](const std::string& message) { show_dialog(message); });
+/// @endcode
+/// @{
 #pragma once
 
 #include <functional>
@@ -44,3 +51,4 @@ class Log {
 };
 
 }  // namespace zel
+/// @}

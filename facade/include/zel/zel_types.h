@@ -1,19 +1,24 @@
-// zel value types — the façade's small value classes: Vector2 (a point or direction), RectF (a
-// rectangle by its edges) and Color (a packed RGBA colour), plus the constant pi.
-//
-//   zel::Vector2 v = zel::Vector2(3, 4) * 2.0f;           // (6, 8), length 10
-//   zel::RectF cell(24, 0, 48, 24);                       // width and height 24
-//   zel::Color half = zel::Color::lerp(zel::Color(), zel::Color::white, 0.5f);
-//
-// The three have the memory layouts of the engine's own records, so the façade hands them to the
-// engine field by field. They own nothing; nothing here fails.
+/// @defgroup zel_types zel_types
+/// @ingroup zel
+/// @brief The façade's small value classes: Vector2 (a point or direction), RectF (a
+/// rectangle by its edges) and Color (a packed RGBA colour), plus the constant pi.
+///
+/// @code
+/// zel::Vector2 v = zel::Vector2(3, 4) * 2.0f;           // (6, 8), length 10
+/// zel::RectF cell(24, 0, 48, 24);                       // width and height 24
+/// zel::Color half = zel::Color::lerp(zel::Color(), zel::Color::white, 0.5f);
+/// @endcode
+///
+/// The three have the memory layouts of the engine's own records, so the façade hands them to the
+/// engine field by field. They own nothing; nothing here fails.
+/// @{
 #pragma once
 
 #include <cstdint>
 
 namespace zel {
 
-// π as a 32-bit float.
+/// π as a 32-bit float.
 constexpr float pi = 3.1415927f;
 
 class Vector2 {
@@ -38,7 +43,7 @@ class Vector2 {
   static float dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
   float lengthSquared() const { return x * x + y * y; }
   float length() const;
-  // Scales to length 1; the zero vector has no direction and is left unchanged.
+  /// Scales to length 1; the zero vector has no direction and is left unchanged.
   void normalize();
   Vector2 normalized() const;
 
@@ -58,33 +63,34 @@ class RectF {
 
   float width() const { return right - left; }
   float height() const { return bottom - top; }
-  // True when the circle reaches the outline (a circle wholly inside touches nothing).
+  /// True when the circle reaches the outline (a circle wholly inside touches nothing).
   bool collideCircle(const Vector2& center, float radius) const;
-  // Edges inclusive.
+  /// Edges inclusive.
   bool collidePoint(const Vector2& point) const;
 };
 
-// Packed 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+/// Packed 0xAABBGGRR: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 class Color {
  public:
   uint32_t value;
 
-  static const Color white;  // opaque white, 0xFFFFFFFF
-  static const Color black;  // opaque black, 0xFF000000
+  static const Color white;  ///< opaque white, 0xFFFFFFFF
+  static const Color black;  ///< opaque black, 0xFF000000
 
   Color() : value(0) {}
   Color(const Color& o) = default;
   Color& operator=(const Color& o) = default;
-  // Components are clamped to [0, 1] and truncated to bytes: only 1.0 gives 255.
+  /// Components are clamped to [0, 1] and truncated to bytes: only 1.0 gives 255.
   Color(float r, float g, float b, float a);
-  // A packed value.
+  /// A packed value.
   explicit Color(uint32_t packed) : value(packed) {}
 
   void toRgba(float& r, float& g, float& b, float& a) const;
   void toHsva(float& h, float& s, float& v, float& a) const;
   static Color hsv(float h, float s, float v, float a);
-  // a at t <= 0, b at t >= 1, a per-channel blend between.
+  /// a at t <= 0, b at t >= 1, a per-channel blend between.
   static Color lerp(const Color& a, const Color& b, float t);
 };
 
 }  // namespace zel
+/// @}
