@@ -30,7 +30,9 @@
 
 // ---- Types ------------------------------------------------------------------------------------
 
+/// Fonts loaded at once: the pool's slots.
 constexpr uint32_t FONT_POOL_SIZE = 4;
+/// Glyph entries per font, one for each byte value.
 constexpr uint32_t FONT_GLYPHS = 256;
 /// A sheet name is at most 63 bytes; with its terminator it fits this buffer.
 constexpr uint32_t FONT_SHEET_NAME_SIZE = 64;
@@ -47,11 +49,12 @@ struct Glyph {
   float advance;   ///< pen movement after the glyph
 };
 
+/// One slot of the font pool: a loaded ".bft" and its glyph sheet.
 struct BitmapFont {
   TexHandle tex;  ///< the glyph sheet
   float height;   ///< line height in sheet pixels
-  Glyph glyphs[FONT_GLYPHS];
-  bool used;
+  Glyph glyphs[FONT_GLYPHS];  ///< indexed by character code
+  bool used;                  ///< the slot holds a font
   float scale;  ///< multiplies every metric of this font
 };
 

@@ -55,7 +55,14 @@ void gfx_blur(Color* img, int32_t width, int32_t height);
 /// Coordinates are virtual units; every shape is queued in `layer` like any batcher call.
 /// @{
 
+/// Three corners, in order.
 struct Triangle {
+  /// @var p1
+  /// The first corner.
+  /// @var p2
+  /// The second corner.
+  /// @var p3
+  /// The third corner.
   Vector2 p1, p2, p3;
 };
 
@@ -76,6 +83,7 @@ void gfx_draw_circle(uint32_t layer, const Vector2* center, float radius, Color 
 /// Closed outline through `count` points: count lines, the last one back to the first. A count
 /// of 0 draws nothing; one point gives one zero-length line.
 void gfx_draw_poly(uint32_t layer, const Vector2* points, uint32_t count, Color color);
+/// Outline of the triangle: gfx_draw_poly over its three corners (p1 to p2, p2 to p3, p3 to p1).
 void gfx_draw_tri(uint32_t layer, const Triangle* triangle, Color color);
 /// Four lines: top, right, bottom, left edge, clockwise from the top-left corner.
 void gfx_draw_rect(uint32_t layer, const RectF* rect, Color color);

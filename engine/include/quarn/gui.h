@@ -32,21 +32,21 @@
 /// Base images are drawn on background_layer, their hover images fade in over them on
 /// highlight_layer, labels go on text_layer.
 struct GuiDesc {
-  TexHandle texture;
-  FontHandle font;
-  Color text_color;
-  uint32_t background_layer;
-  uint32_t highlight_layer;
-  uint32_t text_layer;
-  RectF src_button_hover;
-  RectF src_button;
-  RectF src_switch_on;
-  RectF src_switch_on_hover;
-  RectF src_switch_off;
-  RectF src_switch_off_hover;
-  RectF src_slider;  ///< the slider's track
-  RectF src_knob_hover;
-  RectF src_knob;
+  TexHandle texture;           ///< holds every widget picture
+  FontHandle font;             ///< the labels' font
+  Color text_color;            ///< the labels' colour
+  uint32_t background_layer;   ///< base pictures and the slider's track
+  uint32_t highlight_layer;    ///< hover pictures, faded in over the base ones
+  uint32_t text_layer;         ///< labels
+  RectF src_button_hover;      ///< a button under the pointer
+  RectF src_button;            ///< a button
+  RectF src_switch_on;         ///< a switch that is on; its size is the switch's size
+  RectF src_switch_on_hover;   ///< a switch that is on, under the pointer
+  RectF src_switch_off;        ///< a switch that is off
+  RectF src_switch_off_hover;  ///< a switch that is off, under the pointer
+  RectF src_slider;            ///< the slider's track; its size is the slider's size
+  RectF src_knob_hover;        ///< the knob while the pointer is over the track
+  RectF src_knob;              ///< the slider's knob
 };
 
 /// Loads `prefix`"gui.png" and `prefix`"nova.bft" (a null prefix counts as "") and fills in the
@@ -82,32 +82,36 @@ float gui_slider(const Vector2* pos);
 
 // ---- Stored states ----------------------------------------------------------------------------
 
-/// The switch or slider at pos; false and 0.5 when none was drawn or set there yet.
+/// The state of the switch at pos; false when none was drawn or set there yet.
 bool gui_getstate_switch(const Vector2* pos);
+/// The value of the slider at pos; 0.5 when none was drawn or set there yet.
 float gui_getstate_slider(const Vector2* pos);
-/// Set, creating the widget if it does not exist yet.
+/// Sets the switch at pos, creating it (in a slot of the table) if it does not exist yet.
 void gui_setstate_switch(const Vector2* pos, bool on);
+/// Sets the slider at pos, creating it if it does not exist yet. The value is kept as given;
+/// the slider itself sets values in [0, 1] only.
 void gui_setstate_slider(const Vector2* pos, float value);
 
 // ---- State table ------------------------------------------------------------------------------
 
 constexpr uint32_t GUI_STATE_SIZE = 131;  ///< a prime: keys spread over every slot
 
+/// The kinds of widget that keep a state (labels keep none); a kind is part of a widget's key.
 enum GuiWidgetType : uint32_t {
-  GUI_WIDGET_BUTTON = 0,
-  GUI_WIDGET_SWITCH = 1,
-  GUI_WIDGET_SLIDER = 2,
+  GUI_WIDGET_BUTTON = 0,  ///< gui_button: its fade only
+  GUI_WIDGET_SWITCH = 1,  ///< gui_switch: on or off
+  GUI_WIDGET_SLIDER = 2,  ///< gui_slider: a value
 };
 
 /// A widget's persistent state, found again each frame by its key (a hash of kind and position).
 struct WidgetState {
-  uint32_t key;
+  uint32_t key;   ///< the hash: where the search for the widget's slot starts
   uint32_t type;  ///< GuiWidgetType
   float fade;     ///< hover highlight, 0 (none) to 1 (full)
   union {
-    bool on;      ///< switch
-    float value;  ///< slider
-    uint32_t bits;
-  } state;
+    bool on;        ///< switch
+    float value;    ///< slider
+    uint32_t bits;  ///< all 32 bits, for setting either at once
+  } state;          ///< unused for a button
 };
 /// @}

@@ -19,15 +19,18 @@
 #include <cstddef>
 #include <cstdint>
 
+/// The most tracked blocks alive at once: the size of the fixed table that records them.
 constexpr uint32_t MEM_MAX_ALLOCATIONS = 4096;
 
+/// The record of one live block, as mem_dump lists it.
 struct MemAllocation {
-  void* ptr;
-  uint32_t size;
-  const char* file;
-  uint32_t line;
+  void* ptr;         ///< the block
+  uint32_t size;     ///< its size in bytes
+  const char* file;  ///< source file of the call that made it (the pointer is kept, not copied)
+  uint32_t line;     ///< line of that call
 };
 
+/// Running totals since the process started; never reset. Sizes are 32-bit and wrap.
 struct MemStats {
   uint32_t n_allocations;         ///< mem_alloc calls so far (mem_calloc included)
   uint32_t n_deallocations;       ///< mem_free calls that released a tracked block
@@ -35,6 +38,8 @@ struct MemStats {
   uint32_t peak_bytes_allocated;  ///< highest value bytes_allocated has reached
 };
 
+/// `size` bytes from the standard heap, recorded with `file` and `line` (pass __FILE__ and
+/// __LINE__). Size 0 gives a live block of size 0. Fatal beyond MEM_MAX_ALLOCATIONS live blocks.
 void* mem_alloc(uint32_t size, const char* file, uint32_t line);
 /// count × size zero bytes; null (and nothing recorded) when the 32-bit product overflows.
 void* mem_calloc(uint32_t count, uint32_t size, const char* file, uint32_t line);
@@ -46,6 +51,7 @@ void* mem_realloc(void* ptr, uint32_t size, const char* file, uint32_t line);
 /// Releases a tracked block. A pointer without a record (null included) is ignored.
 void mem_free(void* ptr);
 
+/// Copies the running totals to `out`.
 void mem_stats(MemStats* out);
 /// Writes the live blocks and the total to a new text file; nothing if it cannot be opened.
 void mem_dump(const char* path);

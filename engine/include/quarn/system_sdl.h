@@ -79,7 +79,9 @@ uint32_t video_get_frame();
 
 /// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
 constexpr uint32_t VIDEO_LAYERS = 16;
+/// Rectangles one layer holds in a frame; one more is the fatal "Rect bucket %u overflow".
 constexpr uint32_t VIDEO_MAX_RECTS_PER_LAYER = 512;
+/// Lines one layer holds in a frame; one more is the fatal "Line bucket %u overflow".
 constexpr uint32_t VIDEO_MAX_LINES_PER_LAYER = 1024;
 
 /// Index of a texture pool slot, 0 to 63.
@@ -88,17 +90,18 @@ using TexHandle = uint32_t;
 /// One queued sprite: source in texture coordinates (0..1), destination in virtual units before
 /// rotation, rotation in radians about the destination's centre (positive turns clockwise).
 struct TexturedRect {
-  TexHandle tex;
-  RectF source;
-  RectF dest;
-  Color tint;
-  float rotation;
+  TexHandle tex;   ///< the texture drawn from; layers sort their rectangles by it
+  RectF source;    ///< pixels divided by the texture's width (left, right) and height (top, bottom)
+  RectF dest;      ///< where the sprite goes, before rotation
+  Color tint;      ///< multiplied with the texels
+  float rotation;  ///< radians; 0 for none
 };
 
+/// One queued line, in virtual units.
 struct ColoredLine {
-  Vector2 start;
-  Vector2 end;
-  Color color;
+  Vector2 start;  ///< first end point
+  Vector2 end;    ///< second end point
+  Color color;    ///< the line's colour
 };
 
 /// What the latest video_present submitted.
@@ -127,6 +130,7 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
 /// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
+/// Queues a line from `start` to `end` (virtual units), drawn over the layer's rectangles.
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
 /// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
 void video_present();
@@ -151,11 +155,17 @@ const VideoStats* video_stats();
 /// @endcode
 /// @{
 
-enum VideoDrawKind : uint32_t { VIDEO_DRAW_RECT, VIDEO_DRAW_LINE };
+/// Which kind of draw call a VideoDrawCall records.
+enum VideoDrawKind : uint32_t {
+  VIDEO_DRAW_RECT,  ///< video_draw_rect or video_draw_rect_rotated
+  VIDEO_DRAW_LINE   ///< video_draw_line
+};
 
+/// One draw call as the hook sees it; the fields marked RECT or LINE are set for that kind only
+/// and are 0 for the other.
 struct VideoDrawCall {
-  VideoDrawKind kind;
-  uint32_t layer;
+  VideoDrawKind kind;  ///< which call was made
+  uint32_t layer;      ///< the layer passed
   TexHandle tex;    ///< RECT
   bool has_source;  ///< RECT: false for a null source (the whole texture)
   RectF source;     ///< RECT: texture pixels as passed; all 0 without a source
@@ -166,6 +176,8 @@ struct VideoDrawCall {
   Color color;      ///< RECT: the tint; LINE: the colour
 };
 
+/// Called with each draw call (valid during the call only) and the pointer given to
+/// video_set_draw_hook.
 using VideoDrawHook = void (*)(const VideoDrawCall* call, void* user);
 
 /// Calls `hook` with `user` for every draw call from now on; a null hook stops that.
@@ -193,6 +205,8 @@ void video_read_frame(uint8_t* rgba);
 
 // ---- Texture pool -----------------------------------------------------------------------------
 
+/// Textures loaded at once; also the fresh loads allowed from video_init_ex on, freed or not
+/// ("Texture pool overflow").
 constexpr uint32_t TEX_POOL_SIZE = 64;
 /// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
 /// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
@@ -239,6 +253,7 @@ bool tex_size_check(int width, int height, Refusal* why);
 /// _pressed: held now; _down / _up: changed since the previous system_update.
 /// @{
 
+/// The eight bound keys, each tied to one key of the keyboard.
 enum Key : uint32_t {
   KEY_UP = 0,     ///< Up arrow
   KEY_DOWN = 1,   ///< Down arrow
@@ -249,26 +264,38 @@ enum Key : uint32_t {
   KEY_PAUSE = 6,  ///< p
   KEY_QUIT = 7,   ///< Escape
 };
+/// The number of bound keys: every Key is below it.
 constexpr uint32_t KEY_COUNT = 8;
 
+/// Mouse buttons; every button but the first three shares MBTN_OTHER.
 enum MouseButton : uint32_t {
-  MBTN_LEFT = 0,
-  MBTN_RIGHT = 1,
-  MBTN_MIDDLE = 2,
-  MBTN_OTHER = 3,  ///< wheel steps and extra buttons
+  MBTN_LEFT = 0,    ///< the left button
+  MBTN_RIGHT = 1,   ///< the right button
+  MBTN_MIDDLE = 2,  ///< the middle button
+  MBTN_OTHER = 3,   ///< wheel steps and extra buttons
 };
+/// The number of mouse buttons told apart: every MouseButton is below it.
 constexpr uint32_t MBTN_COUNT = 4;
 
-/// Values outside the enumerations read as not held.
+/// The key is held now. A value of KEY_COUNT or more reads as not held, here and below.
 bool key_pressed(Key key);
+/// The key went down since the previous system_update: true for one frame.
 bool key_down(Key key);
+/// The key went up since the previous system_update: true for one frame.
 bool key_up(Key key);
-/// A character is its own key code: 'q' is the Q key; upper-case letters never read as held.
+/// The key that types `c` is held. A character is its own key code: 'q' is the Q key, '1' the
+/// 1 key; upper-case letters have no key of their own and never read as held.
 bool char_pressed(char c);
+/// The key that types `c` went down since the previous system_update.
 bool char_down(char c);
+/// The key that types `c` went up since the previous system_update.
 bool char_up(char c);
+/// The button is held now. A value of MBTN_COUNT or more reads as not held, here and below.
 bool mouse_pressed(MouseButton button);
+/// The button went down since the previous system_update. A press and release between two
+/// updates (a wheel step, usually) leaves no trace.
 bool mouse_down(MouseButton button);
+/// The button went up since the previous system_update.
 bool mouse_up(MouseButton button);
 /// Pointer position in virtual units (window pixels times the size factors, truncated).
 void mouse_pos(uint32_t* x, uint32_t* y);
@@ -299,6 +326,7 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 /// with a warning.
 /// @{
 
+/// Index of a sound pool record, 0 to 63.
 using SoundHandle = uint32_t;
 /// An open Ogg Vorbis file and the decoder's place in it, for the Ogg functions below; only
 /// those functions look inside.
@@ -306,8 +334,12 @@ struct SoundOgg;
 /// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
 struct WavData;
 
+/// OpenAL sources shared by all sounds: what can play at once, a playing stream holding one.
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
+/// Sounds loaded at once: the pool's records.
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
+/// Loads allowed from sound_init on, even if sounds are freed in between ("Sound pool
+/// overflow").
 constexpr uint32_t SOUND_MAX_LOADS = 64;
 
 /// Recomputed by every sound_update.

@@ -23,9 +23,14 @@
 
 // ---- Logging ----------------------------------------------------------------------------------
 
+/// The level of a log line, written as its name before the message; a value without a name
+/// below is written as "???".
 using LogLevel = uint32_t;
+/// "ERROR": the line also goes to standard error; LOG_ERROR then ends the process.
 constexpr LogLevel LOG_LEVEL_ERROR = 0;
+/// "WARNING": something went wrong and was passed over (an invalid handle, say).
 constexpr LogLevel LOG_LEVEL_WARNING = 1;
+/// "INFO": progress ("Loading texture from file ..."); the level log_init is usually given.
 constexpr LogLevel LOG_LEVEL_INFO = 2;
 
 /// Opens (creates or truncates) the log and writes "Log initialized". False if it cannot be
@@ -38,7 +43,10 @@ void log_close();
 /// a log that cannot be written is said once on standard error and then dropped as well.
 void log_send(LogLevel level, const char* format, va_list args);
 
+/// Writes an "INFO" line: `format` and its arguments as printf formats them, cut to 511
+/// characters.
 void LOG_INFO(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Writes a "WARNING" line, formatted as LOG_INFO formats it.
 void LOG_WARNING(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Fatal: writes the error line, then ends the process as log_fatal_exit does.
 [[noreturn]] void LOG_ERROR(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -78,27 +86,56 @@ void log_remove_shutdown_step(LogShutdownStep step, void* user);
 
 // ---- Geometry types ---------------------------------------------------------------------------
 
+/// A point or a direction in the plane, in virtual units when it places something on the
+/// screen. Passed and returned by value.
 struct Vector2 {
+  /// @var x
+  /// Horizontal coordinate, growing to the right.
+  /// @var y
+  /// Vertical coordinate, growing downwards on the screen.
   float x, y;
 };
 
-/// left/top is the corner with the smaller coordinates; nothing enforces right >= left.
+/// A rectangle by its edges: left/top is the corner with the smaller coordinates, its width is
+/// right - left and its height bottom - top. Nothing enforces right >= left or bottom >= top.
+/// Built and returned by value; the queries take it by pointer.
 struct RectF {
+  /// @var left
+  /// The smaller x: the left edge on the screen.
+  /// @var top
+  /// The smaller y: the top edge on the screen.
+  /// @var right
+  /// The larger x: the right edge.
+  /// @var bottom
+  /// The larger y: the bottom edge.
   float left, top, right, bottom;
 };
 
+/// The straight line between two end points.
 struct Segment {
+  /// @var p1
+  /// Where the segment starts.
+  /// @var p2
+  /// Where it ends.
   Vector2 p1, p2;
 };
 
-/// Vector arithmetic. Degenerate input follows float arithmetic (a zero vector normalizes to NaN).
+/// The vector (x, y).
 Vector2 vec2(float x, float y);
+/// a + b, field by field.
 Vector2 vec2_add(Vector2 a, Vector2 b);
+/// a - b, field by field.
 Vector2 vec2_sub(Vector2 a, Vector2 b);
+/// Both fields multiplied by s.
 Vector2 vec2_scale(Vector2 v, float s);
+/// The dot product a.x * b.x + a.y * b.y.
 float vec2_dot(Vector2 a, Vector2 b);
+/// The squared length, v.x * v.x + v.y * v.y: for comparing lengths without a square root.
 float vec2_length_sq(Vector2 v);
+/// The length (Euclidean norm).
 float vec2_length(Vector2 v);
+/// v scaled to length 1 (both fields multiplied by the reciprocal of its length). Degenerate
+/// input follows float arithmetic: a zero vector gives NaN fields.
 Vector2 vec2_normalize(Vector2 v);
 /// Rotates by `angle` radians; positive turns clockwise on a y-down screen.
 Vector2 vec2_rotate(Vector2 v, float angle);
@@ -107,9 +144,13 @@ float vec2_dir(Vector2 v);
 /// vec2_dir(a) - vec2_dir(b), not wrapped.
 float vec2_angle(Vector2 a, Vector2 b);
 
+/// The rectangle (0, 0, 0, 0).
 RectF rectf_null();
+/// The rectangle with these edges, taken as given.
 RectF rectf(float left, float top, float right, float bottom);
+/// right - left; negative when the edges are swapped.
 float rectf_width(const RectF* r);
+/// bottom - top; negative when the edges are swapped.
 float rectf_height(const RectF* r);
 /// All four edges inclusive; a NaN coordinate is outside.
 bool rectf_contains_point(const RectF* r, const Vector2* p);
@@ -117,7 +158,9 @@ bool rectf_contains_point(const RectF* r, const Vector2* p);
 /// that touches no edge does not collide.
 bool rectf_circle_collision(const RectF* r, const Vector2* center, float radius);
 
+/// The segment from p1 to p2.
 Segment segment(Vector2 p1, Vector2 p2);
+/// The distance between the two end points.
 float segment_length(Segment s);
 /// Crossing point of two segments (0.001 tolerance); parallel or collinear segments give false
 /// and leave `out` alone. `out` may be null.
@@ -131,6 +174,7 @@ float segment_point_dist(Segment s, Vector2 p);
 /// pi in single precision (3.1415927f): angles are radians throughout the engine.
 constexpr float GEOM_PI = 3.14159265f;
 
+/// a + (b - a) * t: a at t = 0, b at t = 1; t is not clamped.
 float lerp(float a, float b, float t);
 /// Hermite blend a..b; t is not clamped.
 float smoothstep(float a, float b, float t);
@@ -148,9 +192,19 @@ using Color = uint32_t;
 
 /// Hue in turns (0 red, 1/3 green, 2/3 blue), saturation, value and alpha, all in [0, 1].
 struct Hsva {
+  /// @var h
+  /// Hue in turns: 0 red, 1/6 yellow, 1/3 green, 1/2 cyan, 2/3 blue, 5/6 magenta, 1 red again.
+  /// @var s
+  /// Saturation: 0 for a grey, 1 for a pure hue.
+  /// @var v
+  /// Value: the brightest of the three channels.
+  /// @var a
+  /// Alpha: 1 opaque.
   float h, s, v, a;
 };
 
+/// The colour as hue, saturation, value and alpha (each channel's byte divided by 255). Black,
+/// whatever its alpha, and the greys have hue 0 and saturation 0.
 Hsva rgb_to_hsv(Color c);
 /// Channels are truncated to bytes (only 1.0 gives 255). Hues are expected in [0, 1]; 1 up to
 /// 7/6 wraps to red, a hue just below 0 or from 7/6 on yields 0x00FFFFFF. Saturation 0 ignores
@@ -167,6 +221,7 @@ Color color_lerp(Color c1, Color c2, float t);
 /// write are fatal, so none of these returns an error.
 /// @{
 
+/// An open file: a buffered C stream from file_open or file_create, closed with file_close.
 using FileHandle = FILE*;
 
 /// Opens for binary reading; the path ends at its first newline.
@@ -189,16 +244,25 @@ void file_read(FileHandle file, void* buffer, uint32_t size);
 /// The whole file in a tracked block (release with mem_free), followed by one NUL byte that
 /// `size` does not count, so text can be read in place. Fatal as file_open and file_read.
 uint8_t* file_read_all(const char* path, uint32_t* size);
+/// One byte. Fatal as file_read.
 uint8_t file_read_byte(FileHandle file);
+/// Two bytes, little-endian, in host order. Fatal as file_read.
 uint16_t file_read_uint16(FileHandle file);
+/// Four bytes, little-endian, in host order. Fatal as file_read.
 uint32_t file_read_uint32(FileHandle file);
+/// The bit pattern of a 32-bit IEEE-754 float, read as file_read_uint32 reads it.
 float file_read_float(FileHandle file);
 
 /// Writes exactly `size` bytes. Fatal: "File writing error".
 void file_write(FileHandle file, const void* data, uint32_t size);
+/// One byte. Fatal as file_write.
 void file_write_byte(FileHandle file, uint8_t value);
+/// Two bytes, little-endian. Fatal as file_write.
 void file_write_uint16(FileHandle file, uint16_t value);
+/// Four bytes, little-endian. Fatal as file_write.
 void file_write_uint32(FileHandle file, uint32_t value);
+/// The float's 32-bit IEEE-754 bit pattern, written as file_write_uint32 writes it (1.0 gives
+/// the bytes 00 00 80 3F).
 void file_write_float(FileHandle file, float value);
 
 /// Whole file (read in binary mode) as a tracked NUL-terminated buffer.
@@ -215,6 +279,7 @@ void txtfile_write(const char* path, const char* text);
 /// Both "/" and `\` separate folders.
 /// @{
 
+/// A copy of `text`, its terminating NUL included.
 char* strclone(const char* text);
 /// The path a resource of that name is opened under (a copy of the name).
 char* path_to_resource(const char* name);
@@ -315,6 +380,8 @@ uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed);
 /// The vector is kept, not copied: it must outlive its use (main's argv does).
 /// @{
 
+/// Keeps the command line, program name first, for the functions below; the engine's main()
+/// calls it with its own before quarn_main.
 void params_init(uint32_t argc, const char* const* argv);
 /// Parameters after the program name; 0 before params_init.
 uint32_t params_count();
@@ -330,7 +397,11 @@ int32_t params_find(const char* name);
 /// Conversions between little-endian (every binary format of the engine) and host order.
 /// @{
 
+/// A 16-bit value converted between little-endian and host order: unchanged on a little-endian
+/// host, its two bytes swapped on a big-endian one (0x1234 becomes 0x3412).
 uint16_t endian_swap2(uint16_t value);
+/// A 32-bit value converted as endian_swap2 converts: on a big-endian host 0x12345678 becomes
+/// 0x78563412.
 uint32_t endian_swap4(uint32_t value);
 
 // ---- Reading from memory ----------------------------------------------------------------------
@@ -342,14 +413,19 @@ uint32_t endian_swap4(uint32_t value);
 /// process.
 /// @{
 
+/// A cursor over bytes in memory, which stay the caller's: set the three fields, offset 0 to
+/// start at the beginning.
 struct ByteReader {
-  const uint8_t* bytes;
-  size_t size;
-  size_t offset;  ///< next byte to read
+  const uint8_t* bytes;  ///< the input
+  size_t size;           ///< bytes in the input
+  size_t offset;         ///< next byte to read
 };
 
+/// Copies the next `count` bytes to `out` and moves past them; false, with nothing read, when
+/// fewer are left.
 bool bytes_read(ByteReader* reader, void* out, size_t count);
-/// Little-endian numbers, converted to host order.
+/// A little-endian 16-bit number, converted to host order; false as bytes_read.
 bool bytes_read_uint16(ByteReader* reader, uint16_t* out);
+/// A little-endian 32-bit number, converted to host order; false as bytes_read.
 bool bytes_read_uint32(ByteReader* reader, uint32_t* out);
 /// @}

@@ -25,6 +25,8 @@
 
 #include <quarn/utils.h>
 
+/// A WAV file's format and samples, as wav_parse and wav_load hand them out; release with
+/// wav_free.
 struct WavData {
   uint32_t sample_rate;      ///< frames per second
   uint32_t bits_per_sample;  ///< 8 (unsigned samples) or 16 (signed), as stored; others allowed

@@ -30,6 +30,7 @@ using SoundHandle = uint32_t;
 /// One loaded sample or stream, released when deleted.
 class Sound {
  public:
+  /// The sound's record in the engine's pool.
   SoundHandle handle;
 
   Sound() : handle(0) {}
@@ -37,23 +38,30 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
+  /// Plays the sound once from its start on a free source; a stream plays on and loops by
+  /// itself. With every source busy it does nothing.
   void play();
-  /// The engine has no stop or volume control: these change nothing.
+  /// Does nothing: the engine has no stop control.
   void stop() {}
+  /// Does nothing: the engine has no volume control.
   void setVolume(float /*volume*/) {}
+  /// Always 1: the engine plays every sound at full volume.
   float getVolume() const { return 1.0f; }
 };
 
 /// The sound engine. Deleting it closes the audio device; delete every Sound first.
 class Audio {
  public:
+  /// Opens the default audio device and the sound engine; delete the result to close them.
   static Audio* init();
   Audio() {}
   ~Audio();
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
+  /// Loads a WAV file whole into memory as a short sample.
   Sound* loadSample(const std::string& path);
+  /// Opens an Ogg Vorbis file as music, decoded piece by piece while it plays.
   Sound* loadStream(const std::string& path);
   /// Feeds the streams; once per frame.
   void update();

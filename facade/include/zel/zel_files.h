@@ -30,6 +30,7 @@ using FileHandle = std::FILE*;
 /// A file open for reading.
 class IFile {
  public:
+  /// The open file; null for a default-constructed IFile.
   FileHandle file;
 
   IFile() : file(nullptr) {}
@@ -37,10 +38,15 @@ class IFile {
   IFile(const IFile&) = delete;
   IFile& operator=(const IFile&) = delete;
 
+  /// Reads exactly `size` bytes into buffer; a short read ends the process.
   void read(void* buffer, unsigned size);
+  /// Reads a 4-byte IEEE float, little-endian.
   float readFloat();
+  /// Reads a 4-byte unsigned number, little-endian.
   uint32_t readUint32();
+  /// Reads a 2-byte unsigned number, little-endian.
   uint16_t readUint16();
+  /// Reads one byte.
   uint8_t readByte();
   /// Moves to a byte offset from the start of the file.
   void seek(unsigned offset);
@@ -51,6 +57,7 @@ class IFile {
 /// A file open for writing.
 class OFile {
  public:
+  /// The open file; null for a default-constructed OFile.
   FileHandle file;
 
   OFile() : file(nullptr) {}
@@ -58,17 +65,24 @@ class OFile {
   OFile(const OFile&) = delete;
   OFile& operator=(const OFile&) = delete;
 
+  /// Writes `size` bytes from data; a short write ends the process.
   void write(const void* data, unsigned size);
+  /// Writes a 4-byte IEEE float, little-endian.
   void writeFloat(float value);
+  /// Writes a 4-byte unsigned number, little-endian.
   void writeUint32(uint32_t value);
+  /// Writes a 2-byte unsigned number, little-endian.
   void writeUint16(uint16_t value);
+  /// Writes one byte.
   void writeByte(uint8_t value);
 };
 
+/// Opens, creates and tests files; whole text files in one call.
 class Filesystem {
  public:
   /// True if the path can be opened for reading; never fatal.
   static bool exists(const std::string& path);
+  /// Opens the file for reading; a file that cannot be opened ends the process.
   static IFile* open(const std::string& path);
   /// Creates or truncates the file.
   static OFile* create(const std::string& path);

@@ -25,17 +25,24 @@ namespace zel {
 /// A font of the engine's pool, 0 to 3.
 using FontHandle = uint32_t;
 
+/// One loaded font, drawn and measured at its own scale times the scale of each call.
 class Font {
  public:
-  FontHandle handle;
+  FontHandle handle;  ///< the font in the engine's pool
 
+  /// A Font of handle 0 that owns nothing yet; Video::loadFont makes the ones to use (deleting
+  /// this one would still release font 0).
   Font() : handle(0) {}
+  /// Releases the font and its glyph sheet.
   ~Font();
+  /// Not copied: a copy would release the font a second time.
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  /// Line height and text width at the font's own scale.
+  /// The line height at the font's own scale.
   float height() const;
+  /// The text's width at the font's own scale: the sum of its characters' advances (one line;
+  /// 0 for an empty text).
   float width(const std::string& text) const;
   /// The box of the text drawn centred on `center` at the font's scale times `scale`.
   RectF bbox(const std::string& text, const Vector2& center, float scale) const;

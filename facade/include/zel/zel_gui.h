@@ -28,6 +28,7 @@
 
 namespace zel {
 
+/// The GUI with its style; one active at a time (the last one made by init).
 class GUI {
  public:
   /// Loads the default style from `path` + "gui.png" and `path` + "nova.bft" and starts the GUI
@@ -40,6 +41,7 @@ class GUI {
   GUI(const GUI&) = delete;
   GUI& operator=(const GUI&) = delete;
 
+  /// Draws text with its line's top-left at pos.
   void label(const Vector2& pos, const std::string& text);
   /// True on the frame in which the left button goes down over the button.
   bool button(const Vector2& pos, const std::string& text);
@@ -48,9 +50,13 @@ class GUI {
   /// The slider's value in [0, 1] after this frame.
   float slider(const Vector2& pos);
 
+  /// The state of the switch at pos; false when none was drawn or set there yet.
   bool getSwitchState(const Vector2& pos);
+  /// The value of the slider at pos; 0.5 when none was drawn or set there yet.
   float getSliderState(const Vector2& pos);
+  /// Sets the switch at pos, which the next _switch call there shows.
   void setSwitchState(const Vector2& pos, bool state);
+  /// Sets the slider at pos to a value in [0, 1], which the next slider call there shows.
   void setSliderState(const Vector2& pos, float state);
 
  private:

@@ -17,5 +17,7 @@
 /// @{
 #pragma once
 
+/// Defined once by the program: the engine's main() calls it with the command line, and its
+/// return value is the process's exit status.
 int quarn_main(int argc, char** argv);
 /// @}
