@@ -44,9 +44,10 @@ fi
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake reads CFLAGS, CXXFLAGS and LDFLAGS from the environment, but not CPPFLAGS.
 export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-# The build type None leaves the flags to dpkg-buildflags. The font baker comes with the tools.
+# The build type None leaves the flags to dpkg-buildflags. The font baker comes with the tools;
+# the API reference must build, without a warning (ZARNEL_DOCS=ON).
 cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DZARNEL_TOOLS=ON >/dev/null
+  -DBUILD_TESTING=OFF -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON >/dev/null
 cmake --build "$build" -j "${ZARNEL_JOBS:-$(nproc)}"
 mkdir -p build-pkg
 rm -f build-pkg/*_"$arch".deb "$build"/*.deb

@@ -142,6 +142,23 @@ esac
   fail "the unpacked copy did not link its own game data into the state folder"
 echo "installed launcher ran: $installed_ran; the unpacked copy: $copy_ran"
 
+echo "== packages: the engine's API reference and its manual page"
+ref=/usr/share/doc/libquarn-dev/html
+# One page per installed header (Doxygen names a group's page with its underscores doubled), and
+# every local file a page links to or loads is installed.
+for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
+  unit=$(basename "$header" .h)
+  [ -f "$ref/group__${unit//_/__}.html" ] || fail "the API reference has no page for $unit"
+done
+missing=$(cd "$ref" && grep -ohE '(href|src)="[^"]*"' ./*.html | sed -E 's/^[a-z]+="//; s/"$//; s/[#?].*//' |
+  grep -v -e : -e '^$' | sort -u | while read -r target; do [ -e "$target" ] || echo "$target"; done)
+[ -z "$missing" ] || fail "the API reference links to files that are not installed: $missing"
+[ "$(man -w 3 quarn)" = /usr/share/man/man3/quarn.3.gz ] || fail "man 3 quarn: $(man -w 3 quarn 2>&1)"
+overview=$(MANWIDTH=100 man 3 quarn 2>&1 | col -b)
+printf '%s\n' "$overview" | grep -q "quarn - small 2D game engine" || fail "man 3 quarn: no NAME line"
+printf '%s\n' "$overview" | grep -q "$ref/index.html" || fail "man 3 quarn does not name the reference"
+echo "reference: $(find "$ref" -type f | wc -l) files in $ref; man 3 quarn: $(printf '%s\n' "$overview" | wc -l) lines"
+
 echo "== packages: installed headers compile alone"
 for header in /usr/include/quarn/*.h /usr/include/zel/*.h; do
   name=${header#/usr/include/}

@@ -3,6 +3,7 @@
 # when every package and node module is already there it touches nothing.
 #   bash tools/setup.sh           # the native build, the tests and the browser build
 #   bash tools/setup.sh web       # only what tools/web.sh needs
+#   bash tools/setup.sh docs      # only what tools/docs.sh needs
 #   bash tools/setup.sh --arm64   # everything, and the 64-bit ARM cross compiler and emulator
 set -euo pipefail
 
@@ -10,6 +11,8 @@ set -euo pipefail
 # stb is header-only: the engine decodes images with stb_image, the examples save with
 # stb_image_write.
 web_build=(cmake emscripten node-acorn python3 libstb-dev)
+# What tools/docs.sh needs for the API reference: `setup.sh docs` installs only this.
+docs_build=(doxygen)
 
 packages=(
   # toolchain and test framework
@@ -25,12 +28,15 @@ packages=(
   # the web build and the browser test in both browsers (Firefox plays its sound to a private
   # PulseAudio server the test starts)
   "${web_build[@]}" chromium firefox-esr pulseaudio
+  # the API reference (tools/docs.sh, and libquarn-dev's copy of it) and checking the manual pages
+  "${docs_build[@]}" man-db
 )
 case "${1:-all}" in
   all) ;;
   web) packages=("${web_build[@]}") ;;
+  docs) packages=("${docs_build[@]}") ;;
   --arm64) packages+=(crossbuild-essential-arm64 qemu-user-static) ;;
-  *) echo "usage: $0 [web | --arm64]" >&2; exit 2 ;;
+  *) echo "usage: $0 [web | docs | --arm64]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -38,7 +44,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # npm drives the browser test; a Node.js that comes with its own npm needs no package for it.
-[ "${1:-all}" = web ] || command -v npm >/dev/null || missing+=(npm)
+case "${1:-all}" in
+  web | docs) ;;
+  *) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
@@ -69,7 +78,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-[ "${1:-all}" = web ] && exit 0
+case "${1:-all}" in web | docs) exit 0 ;; esac
 
 # The browser test's DevTools client (puppeteer-core, pinned by the lock file), from npm.
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"

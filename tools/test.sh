@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the AddressSanitizer/UBSan build, a short,
-# bounded run of each fuzz harness, a short soak, the web build in a browser and the arm64 cross
-# build under qemu. Exits non-zero on any failure.
+# Builds and runs every test: the API reference (every public name documented), the normal
+# build, the AddressSanitizer/UBSan build, a short, bounded run of each fuzz harness, a short soak,
+# the web build in a browser and the arm64 cross build under qemu. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
 bash tools/setup.sh
+
+echo "== API reference (fails on any public name without its comment)"
+bash tools/docs.sh
 
 echo "== build and test (normal)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null

@@ -1,7 +1,9 @@
-// system_sdl — the platform unit: window and OpenGL context, frame clock, deferred sprite and
-// line batcher, texture pool, keyboard and mouse, and OpenAL sound with streamed Ogg music.
-//
-// (usage example, ownership and failure notes: see each half below)
+/// @defgroup system_sdl system_sdl
+/// @brief The platform unit: window and OpenGL context, frame clock, deferred sprite and
+/// line batcher, texture pool, keyboard and mouse, and OpenAL sound with streamed Ogg music.
+///
+/// (usage example, ownership and failure notes: see each half below)
+/// @{
 #pragma once
 
 #include <cstddef>
@@ -11,101 +13,112 @@
 
 // ===== Process entry ===========================================================================
 //
-// The engine owns main(): it stores the command line for params_count/params_get/params_find
-// and then calls quarn_main, which the application defines; its return value is the process's
-// exit status.
-//
-//   int quarn_main(int argc, char** argv) {
-//     video_init(480, 264, "my game");
-//     while (system_update()) video_present();
-//     video_close();
-//     return 0;
-//   }
+/// The engine owns main(): it stores the command line for params_count/params_get/params_find
+/// and then calls quarn_main, which the application defines; its return value is the process's
+/// exit status.
+///
+/// @code
+/// int quarn_main(int argc, char** argv) {
+///   video_init(480, 264, "my game");
+///   while (system_update()) video_present();
+///   video_close();
+///   return 0;
+/// }
+/// @endcode
 int quarn_main(int argc, char** argv);
 
 // ===== Window, drawing, textures and input =====================================================
 //
-//   video_init_ex(960, 528, 480, 264, "zarnel", false);  // window pixels, then drawing units
-//   TexHandle sheet = tex_load("zarnel_assets/snake128.png");
-//   while (system_update()) {                              // false once the window is closed
-//     if (key_down(KEY_LEFT)) { ... }
-//     RectF dst = {10, 10, 0, 0};                          // right/bottom 0: source's own size
-//     video_draw_rect(sheet, 1, nullptr, &dst, 0xFFFFFFFF);
-//     video_present();                                     // draws layers 0..15, swaps
-//   }
-//   tex_free(sheet);
-//   video_close();
-//
-// Ownership: one window per process, all state is static. Textures are shared by path and
-// reference counted: every tex_load is matched by one tex_free, before video_close. Draw calls
-// copy what their pointers point at; the queued records belong to the next video_present.
-// Failure: window or SDL set-up, a full layer, a layer of 16 or more, a full texture pool, an
-// undecodable or non-power-of-two image and a missing file are fatal errors (logged, log
-// closed, process ended). Nothing here returns an error code.
+/// @}
+/// @addtogroup system_sdl
+/// ## Window, drawing, textures and input
+/// @code
+/// video_init_ex(960, 528, 480, 264, "zarnel", false);  // window pixels, then drawing units
+/// TexHandle sheet = tex_load("zarnel_assets/snake128.png");
+/// while (system_update()) {                              // false once the window is closed
+///   if (key_down(KEY_LEFT)) { ... }
+///   RectF dst = {10, 10, 0, 0};                          // right/bottom 0: source's own size
+///   video_draw_rect(sheet, 1, nullptr, &dst, 0xFFFFFFFF);
+///   video_present();                                     // draws layers 0..15, swaps
+/// }
+/// tex_free(sheet);
+/// video_close();
+/// @endcode
+///
+/// Ownership: one window per process, all state is static. Textures are shared by path and
+/// reference counted: every tex_load is matched by one tex_free, before video_close. Draw calls
+/// copy what their pointers point at; the queued records belong to the next video_present.
+/// Failure: window or SDL set-up, a full layer, a layer of 16 or more, a full texture pool, an
+/// undecodable or non-power-of-two image and a missing file are fatal errors (logged, log
+/// closed, process ended). Nothing here returns an error code.
+/// @{
 
 // ---- Window, event pump and frame clock -------------------------------------------------------
 
-// Same as video_init_ex(width, height, width, height, caption, false).
+/// Same as video_init_ex(width, height, width, height, caption, false).
 void video_init(uint32_t width, uint32_t height, const char* caption);
-// Opens the window with its OpenGL context; all drawing uses virtual units, (0, 0) top-left,
-// y down. Resets the texture pool and the drawing statistics. Call before anything below.
+/// Opens the window with its OpenGL context; all drawing uses virtual units, (0, 0) top-left,
+/// y down. Resets the texture pool and the drawing statistics. Call before anything below.
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen);
-// Shuts SDL down and releases the statistics arrays. Textures still loaded are not released.
+/// Shuts SDL down and releases the statistics arrays. Textures still loaded are not released.
 void video_close();
-// Once per frame: pumps events, snapshots keyboard and mouse, waits until 16 ms have passed
-// since the previous frame and advances the frame clock. False when a quit was requested.
+/// Once per frame: pumps events, snapshots keyboard and mouse, waits until 16 ms have passed
+/// since the previous frame and advances the frame clock. False when a quit was requested.
 bool system_update();
-// Tick of the current frame in milliseconds; changes only in system_update.
+/// Tick of the current frame in milliseconds; changes only in system_update.
 float time_ms();
-// The fixed frame step: always 16.0 ms.
+/// The fixed frame step: always 16.0 ms.
 float time_delta();
-// Frames counted in the last completed one-second window; 0 until the first one completes.
+/// Frames counted in the last completed one-second window; 0 until the first one completes.
 uint32_t time_fps();
-// Number of video_present calls since video_init_ex.
+/// Number of video_present calls since video_init_ex.
 uint32_t video_get_frame();
 
 // ---- Sprite and line batcher ------------------------------------------------------------------
 
-// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
+/// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
 constexpr uint32_t VIDEO_LAYERS = 16;
+/// Rectangles one layer holds in a frame; one more is the fatal "Rect bucket %u overflow".
 constexpr uint32_t VIDEO_MAX_RECTS_PER_LAYER = 512;
+/// Lines one layer holds in a frame; one more is the fatal "Line bucket %u overflow".
 constexpr uint32_t VIDEO_MAX_LINES_PER_LAYER = 1024;
 
-// Index of a texture pool slot, 0 to 63.
+/// Index of a texture pool slot, 0 to 63.
 using TexHandle = uint32_t;
 
-// One queued sprite: source in texture coordinates (0..1), destination in virtual units before
-// rotation, rotation in radians about the destination's centre (positive turns clockwise).
+/// One queued sprite: source in texture coordinates (0..1), destination in virtual units before
+/// rotation, rotation in radians about the destination's centre (positive turns clockwise).
 struct TexturedRect {
-  TexHandle tex;
-  RectF source;
-  RectF dest;
-  Color tint;
-  float rotation;
+  TexHandle tex;   ///< the texture drawn from; layers sort their rectangles by it
+  RectF source;    ///< pixels divided by the texture's width (left, right) and height (top, bottom)
+  RectF dest;      ///< where the sprite goes, before rotation
+  Color tint;      ///< multiplied with the texels
+  float rotation;  ///< radians; 0 for none
 };
 
+/// One queued line, in virtual units.
 struct ColoredLine {
-  Vector2 start;
-  Vector2 end;
-  Color color;
+  Vector2 start;  ///< first end point
+  Vector2 end;    ///< second end point
+  Color color;    ///< the line's colour
 };
 
-// What the latest video_present submitted.
+/// What the latest video_present submitted.
 struct VideoStats {
-  uint32_t frame;             // number of the presented frame (1 for the first)
-  uint32_t texture_loads;     // fresh texture loads since video_init_ex
-  uint32_t sorted_layers;     // layers with more than one rectangle (sorted by texture)
-  uint32_t batches;           // begin/end blocks: quads runs plus one lines block per layer
-  uint32_t rects;             // rectangles submitted
-  uint32_t lines;             // lines submitted
-  uint32_t texture_switches;  // texture binds
-  uint32_t layer_count;       // always VIDEO_LAYERS
-  uint32_t* layer_rects;      // rectangles queued per layer
-  uint32_t* layer_lines;      // lines queued per layer
+  uint32_t frame;             ///< number of the presented frame (1 for the first)
+  uint32_t texture_loads;     ///< fresh texture loads since video_init_ex
+  uint32_t sorted_layers;     ///< layers with more than one rectangle (sorted by texture)
+  uint32_t batches;           ///< begin/end blocks: quads runs plus one lines block per layer
+  uint32_t rects;             ///< rectangles submitted
+  uint32_t lines;             ///< lines submitted
+  uint32_t texture_switches;  ///< texture binds
+  uint32_t layer_count;       ///< always VIDEO_LAYERS
+  uint32_t* layer_rects;      ///< rectangles queued per layer
+  uint32_t* layer_lines;      ///< lines queued per layer
 };
 
-// When set, video_present also outlines every rectangle in half-transparent grey.
+/// When set, video_present also outlines every rectangle in half-transparent grey.
 extern bool draw_gfx_debug;
 
 /// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
@@ -117,60 +130,83 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
 /// video_draw_rect turned by `rotation` radians about the destination's centre.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
+/// Queues a line from `start` to `end` (virtual units), drawn over the layer's rectangles.
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
-// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
+/// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
 void video_present();
-// Statistics of the latest video_present; valid from video_init_ex to video_close.
+/// Statistics of the latest video_present; valid from video_init_ex to video_close.
 const VideoStats* video_stats();
 
 // ---- Watching the draw calls ------------------------------------------------------------------
-// For tests and tools that need the exact calls rather than the picture (sub-pixel positions,
-// source rectangles, rotations, layers, order). The hook sees every video_draw_rect,
-// video_draw_rect_rotated and video_draw_line call with its arguments as passed, before the
-// call is queued; unset it costs one branch per call. It stays set across windows.
-//
-//   void keep(const VideoDrawCall* call, void* user) {
-//     static_cast<std::vector<VideoDrawCall>*>(user)->push_back(*call);
-//   }
-//   video_set_draw_hook(keep, &calls);   // ... draw ...
-//   video_set_draw_hook(nullptr, nullptr);
+/// @}
+/// @addtogroup system_sdl
+/// ### Watching the draw calls
+/// For tests and tools that need the exact calls rather than the picture (sub-pixel positions,
+/// source rectangles, rotations, layers, order). The hook sees every video_draw_rect,
+/// video_draw_rect_rotated and video_draw_line call with its arguments as passed, before the
+/// call is queued; unset it costs one branch per call. It stays set across windows.
+///
+/// @code
+/// void keep(const VideoDrawCall* call, void* user) {
+///   static_cast<std::vector<VideoDrawCall>*>(user)->push_back(*call);
+/// }
+/// video_set_draw_hook(keep, &calls);   // ... draw ...
+/// video_set_draw_hook(nullptr, nullptr);
+/// @endcode
+/// @{
 
-enum VideoDrawKind : uint32_t { VIDEO_DRAW_RECT, VIDEO_DRAW_LINE };
-
-struct VideoDrawCall {
-  VideoDrawKind kind;
-  uint32_t layer;
-  TexHandle tex;    // RECT
-  bool has_source;  // RECT: false for a null source (the whole texture)
-  RectF source;     // RECT: texture pixels as passed; all 0 without a source
-  RectF dest;       // RECT: as passed (right and bottom 0: the source's own size)
-  float rotation;   // RECT: radians; 0 from video_draw_rect
-  Vector2 start;    // LINE
-  Vector2 end;      // LINE
-  Color color;      // RECT: the tint; LINE: the colour
+/// Which kind of draw call a VideoDrawCall records.
+enum VideoDrawKind : uint32_t {
+  VIDEO_DRAW_RECT,  ///< video_draw_rect or video_draw_rect_rotated
+  VIDEO_DRAW_LINE   ///< video_draw_line
 };
 
+/// One draw call as the hook sees it; the fields marked RECT or LINE are set for that kind only
+/// and are 0 for the other.
+struct VideoDrawCall {
+  VideoDrawKind kind;  ///< which call was made
+  uint32_t layer;      ///< the layer passed
+  TexHandle tex;    ///< RECT
+  bool has_source;  ///< RECT: false for a null source (the whole texture)
+  RectF source;     ///< RECT: texture pixels as passed; all 0 without a source
+  RectF dest;       ///< RECT: as passed (right and bottom 0: the source's own size)
+  float rotation;   ///< RECT: radians; 0 from video_draw_rect
+  Vector2 start;    ///< LINE
+  Vector2 end;      ///< LINE
+  Color color;      ///< RECT: the tint; LINE: the colour
+};
+
+/// Called with each draw call (valid during the call only) and the pointer given to
+/// video_set_draw_hook.
 using VideoDrawHook = void (*)(const VideoDrawCall* call, void* user);
 
-// Calls `hook` with `user` for every draw call from now on; a null hook stops that.
+/// Calls `hook` with `user` for every draw call from now on; a null hook stops that.
 void video_set_draw_hook(VideoDrawHook hook, void* user);
 
 // ---- Reading the frame back -------------------------------------------------------------------
-// For screenshots: the picture the latest video_present put in the window, as it is on screen.
-//
-//   uint32_t w, h;
-//   video_frame_size(&w, &h);
-//   std::vector<uint8_t> rgba(4 * w * h);
-//   video_read_frame(rgba.data());   // rgba[4 * (y * w + x)] is the red of window pixel (x, y)
+/// @}
+/// @addtogroup system_sdl
+/// ### Reading the frame back
+/// For screenshots: the picture the latest video_present put in the window, as it is on screen.
+///
+/// @code
+/// uint32_t w, h;
+/// video_frame_size(&w, &h);
+/// std::vector<uint8_t> rgba(4 * w * h);
+/// video_read_frame(rgba.data());   // rgba[4 * (y * w + x)] is the red of window pixel (x, y)
+/// @endcode
+/// @{
 
-// Size of the frame in window pixels (not virtual units); 0 x 0 with no window open.
+/// Size of the frame in window pixels (not virtual units); 0 x 0 with no window open.
 void video_frame_size(uint32_t* width, uint32_t* height);
-// Copies the frame into `rgba`: width * height pixels of 4 bytes (red, green, blue, alpha),
-// rows top to bottom. Does nothing with no window open.
+/// Copies the frame into `rgba`: width * height pixels of 4 bytes (red, green, blue, alpha),
+/// rows top to bottom. Does nothing with no window open.
 void video_read_frame(uint8_t* rgba);
 
 // ---- Texture pool -----------------------------------------------------------------------------
 
+/// Textures loaded at once; also the fresh loads allowed from video_init_ex on, freed or not
+/// ("Texture pool overflow").
 constexpr uint32_t TEX_POOL_SIZE = 64;
 /// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
 /// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
@@ -191,7 +227,7 @@ TexHandle tex_load(const char* path);
 /// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
 /// handle %u" and does nothing (the size reads 0 x 0).
 void tex_free(TexHandle handle);
-// Pixel size of a loaded texture.
+/// Pixel size of a loaded texture.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
 /// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
@@ -202,7 +238,7 @@ void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
 /// tex_load's "Unable to decode image %s: %s" carries this reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
-// Releases pixels from tex_decode; null is ignored.
+/// Releases pixels from tex_decode; null is ignored.
 void tex_decode_free(uint8_t* pixels);
 /// The size rule tex_load applies to the size in the file's header before decoding (and to the
 /// decoded size, for a header it cannot measure): true when both sides are powers of two (1, 2,
@@ -211,62 +247,86 @@ void tex_decode_free(uint8_t* pixels);
 bool tex_size_check(int width, int height, Refusal* why);
 
 // ---- Keyboard and mouse -----------------------------------------------------------------------
-// _pressed: held now; _down / _up: changed since the previous system_update.
+/// @}
+/// @addtogroup system_sdl
+/// ### Keyboard and mouse
+/// _pressed: held now; _down / _up: changed since the previous system_update.
+/// @{
 
+/// The eight bound keys, each tied to one key of the keyboard.
 enum Key : uint32_t {
-  KEY_UP = 0,     // Up arrow
-  KEY_DOWN = 1,   // Down arrow
-  KEY_LEFT = 2,   // Left arrow
-  KEY_RIGHT = 3,  // Right arrow
-  KEY_A = 4,      // z
-  KEY_B = 5,      // x
-  KEY_PAUSE = 6,  // p
-  KEY_QUIT = 7,   // Escape
+  KEY_UP = 0,     ///< Up arrow
+  KEY_DOWN = 1,   ///< Down arrow
+  KEY_LEFT = 2,   ///< Left arrow
+  KEY_RIGHT = 3,  ///< Right arrow
+  KEY_A = 4,      ///< z
+  KEY_B = 5,      ///< x
+  KEY_PAUSE = 6,  ///< p
+  KEY_QUIT = 7,   ///< Escape
 };
+/// The number of bound keys: every Key is below it.
 constexpr uint32_t KEY_COUNT = 8;
 
+/// Mouse buttons; every button but the first three shares MBTN_OTHER.
 enum MouseButton : uint32_t {
-  MBTN_LEFT = 0,
-  MBTN_RIGHT = 1,
-  MBTN_MIDDLE = 2,
-  MBTN_OTHER = 3,  // wheel steps and extra buttons
+  MBTN_LEFT = 0,    ///< the left button
+  MBTN_RIGHT = 1,   ///< the right button
+  MBTN_MIDDLE = 2,  ///< the middle button
+  MBTN_OTHER = 3,   ///< wheel steps and extra buttons
 };
+/// The number of mouse buttons told apart: every MouseButton is below it.
 constexpr uint32_t MBTN_COUNT = 4;
 
-// Values outside the enumerations read as not held.
+/// The key is held now. A value of KEY_COUNT or more reads as not held, here and below.
 bool key_pressed(Key key);
+/// The key went down since the previous system_update: true for one frame.
 bool key_down(Key key);
+/// The key went up since the previous system_update: true for one frame.
 bool key_up(Key key);
-// A character is its own key code: 'q' is the Q key; upper-case letters never read as held.
+/// The key that types `c` is held. A character is its own key code: 'q' is the Q key, '1' the
+/// 1 key; upper-case letters have no key of their own and never read as held.
 bool char_pressed(char c);
+/// The key that types `c` went down since the previous system_update.
 bool char_down(char c);
+/// The key that types `c` went up since the previous system_update.
 bool char_up(char c);
+/// The button is held now. A value of MBTN_COUNT or more reads as not held, here and below.
 bool mouse_pressed(MouseButton button);
+/// The button went down since the previous system_update. A press and release between two
+/// updates (a wheel step, usually) leaves no trace.
 bool mouse_down(MouseButton button);
+/// The button went up since the previous system_update.
 bool mouse_up(MouseButton button);
-// Pointer position in virtual units (window pixels times the size factors, truncated).
+/// Pointer position in virtual units (window pixels times the size factors, truncated).
 void mouse_pos(uint32_t* x, uint32_t* y);
 
 // ===== Sound ===================================================================================
-// Sound effects and streamed music through OpenAL. Eight sources are shared by all sounds; up to
-// 64 sounds live in a pool addressed by handles. A sample is a whole WAV file in one buffer,
-// played fire-and-forget; a stream is an Ogg Vorbis file decoded piece by piece into two buffers
-// that take turns, looping for ever and keeping its source once played.
-//
-//   sound_init();
-//   SoundHandle beat = sound_load_sample("zarnel_assets/beat.wav");
-//   SoundHandle music = sound_load_stream("zarnel_assets/Feather Waltz.ogg");
-//   sound_play(music);
-//   while (running) { sound_update(); ... if (ate) sound_play(beat); }
-//   sound_free(beat); sound_free(music); sound_close();
-//
-// Ownership: the pool owns every loaded sound until sound_free; free them all before
-// sound_close. At most 64 loads are allowed between sound_init and the end of the process,
-// even if sounds are freed in between. Failure: audio set-up, a full pool, unreadable files and
-// OpenAL errors are fatal (logged, process ends). With no free source, sound_play logs
-// "Skipping sound" and drops the request; a handle out of range or of a free record is ignored
-// with a warning.
+/// @}
+/// @addtogroup system_sdl
+/// ## Sound
+/// Sound effects and streamed music through OpenAL. Eight sources are shared by all sounds; up to
+/// 64 sounds live in a pool addressed by handles. A sample is a whole WAV file in one buffer,
+/// played fire-and-forget; a stream is an Ogg Vorbis file decoded piece by piece into two buffers
+/// that take turns, looping for ever and keeping its source once played.
+///
+/// @code
+/// sound_init();
+/// SoundHandle beat = sound_load_sample("zarnel_assets/beat.wav");
+/// SoundHandle music = sound_load_stream("zarnel_assets/Feather Waltz.ogg");
+/// sound_play(music);
+/// while (running) { sound_update(); ... if (ate) sound_play(beat); }
+/// sound_free(beat); sound_free(music); sound_close();
+/// @endcode
+///
+/// Ownership: the pool owns every loaded sound until sound_free; free them all before
+/// sound_close. At most 64 loads are allowed between sound_init and the end of the process,
+/// even if sounds are freed in between. Failure: audio set-up, a full pool, unreadable files and
+/// OpenAL errors are fatal (logged, process ends). With no free source, sound_play logs
+/// "Skipping sound" and drops the request; a handle out of range or of a free record is ignored
+/// with a warning.
+/// @{
 
+/// Index of a sound pool record, 0 to 63.
 using SoundHandle = uint32_t;
 /// An open Ogg Vorbis file and the decoder's place in it, for the Ogg functions below; only
 /// those functions look inside.
@@ -274,26 +334,30 @@ struct SoundOgg;
 /// The WAV reader's record (<quarn/wav.h>), for sound_sample_check.
 struct WavData;
 
+/// OpenAL sources shared by all sounds: what can play at once, a playing stream holding one.
 constexpr uint32_t SOUND_MAX_SOURCES = 8;
+/// Sounds loaded at once: the pool's records.
 constexpr uint32_t SOUND_MAX_SOUNDS = 64;
+/// Loads allowed from sound_init on, even if sounds are freed in between ("Sound pool
+/// overflow").
 constexpr uint32_t SOUND_MAX_LOADS = 64;
 
-// Recomputed by every sound_update.
+/// Recomputed by every sound_update.
 struct SoundStats {
-  uint32_t samples;          // loaded samples
-  uint32_t streams;          // loaded streams
-  uint32_t playing_samples;  // playing sources whose buffer is a loaded sample's
-  uint32_t playing_streams;  // loaded streams that hold a source
+  uint32_t samples;          ///< loaded samples
+  uint32_t streams;          ///< loaded streams
+  uint32_t playing_samples;  ///< playing sources whose buffer is a loaded sample's
+  uint32_t playing_streams;  ///< loaded streams that hold a source
 };
 
-// Opens the default audio device, makes its context current and creates the eight sources.
+/// Opens the default audio device, makes its context current and creates the eight sources.
 void sound_init();
-// Releases the sources, the context and the device (not the loaded sounds).
+/// Releases the sources, the context and the device (not the loaded sounds).
 void sound_close();
 
-// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer. A rate OpenAL cannot take (0
-// or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
-// fatal error naming the file.
+/// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer. A rate OpenAL cannot take (0
+/// or 2^31 and up), data that is not a whole number of frames, or an upload OpenAL refuses is a
+/// fatal error naming the file.
 SoundHandle sound_load_sample(const char* path);
 /// The checks sound_load_sample makes on a parsed WAV before uploading it, without OpenAL and
 /// without its fatal policy: true when the samples can be played, else false with the reason
@@ -309,13 +373,13 @@ bool sound_sample_check(const WavData* wav, Refusal* why);
 /// sound_ogg_open_file refuses is fatal, the error line naming the file and the reason; so is a
 /// refused upload.
 SoundHandle sound_load_stream(const char* path);
-// Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
-// that already holds its source is left playing, or restarted if it has stopped.
+/// Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
+/// that already holds its source is left playing, or restarted if it has stopped.
 void sound_play(SoundHandle handle);
-// Refills the processed buffers of playing streams and restarts a stream that ran dry; call
-// once per frame.
+/// Refills the processed buffers of playing streams and restarts a stream that ran dry; call
+/// once per frame.
 void sound_update();
-// Stops what the sound plays and releases its record for the next load.
+/// Stops what the sound plays and releases its record for the next load.
 void sound_free(SoundHandle handle);
 
 // ---- Opening Ogg Vorbis -----------------------------------------------------------------------
@@ -341,5 +405,6 @@ constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
 uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer);
 /// Closes the file and releases the decoder; null is ignored.
 void sound_ogg_close(SoundOgg* ogg);
-// Counters of the last sound_update; read only.
+/// Counters of the last sound_update; read only.
 const SoundStats* sound_stats();
+/// @}

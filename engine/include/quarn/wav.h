@@ -1,19 +1,23 @@
-// wav — reads a RIFF/WAVE file of integer PCM samples into memory, for upload into a sound
-// buffer.
-//
-//   WavData* wav = wav_load("zarnel_assets/beat.wav");
-//   upload(wav->data, wav->size, wav->channels, wav->bits_per_sample, wav->sample_rate);
-//   wav_free(wav);
-//
-// The file is read chunk by chunk: the "fmt " chunk (plain PCM, 16 bytes or longer, or the
-// extensible form with the PCM sub-format) and the "data" chunk, in either order, wherever they
-// stand; other chunks are skipped with their pad byte, and nothing after the data is read once
-// the format is known. Compressed and floating-point encodings and 64-bit containers are refused
-// with a reason that names them.
-// Ownership: the record and its sample data are tracked allocations (<quarn/memory.h>) owned by
-// the caller and released together with wav_free. Failure: wav_parse returns null and a reason;
-// for wav_load a file that is missing, cut short or refused is a fatal error (the reason logged,
-// process ended), so wav_load never returns null.
+/// @defgroup wav wav
+/// @brief Reads a RIFF/WAVE file of integer PCM samples into memory, for upload into a sound
+/// buffer.
+///
+/// @code
+/// WavData* wav = wav_load("zarnel_assets/beat.wav");
+/// upload(wav->data, wav->size, wav->channels, wav->bits_per_sample, wav->sample_rate);
+/// wav_free(wav);
+/// @endcode
+///
+/// The file is read chunk by chunk: the "fmt " chunk (plain PCM, 16 bytes or longer, or the
+/// extensible form with the PCM sub-format) and the "data" chunk, in either order, wherever they
+/// stand; other chunks are skipped with their pad byte, and nothing after the data is read once
+/// the format is known. Compressed and floating-point encodings and 64-bit containers are refused
+/// with a reason that names them.
+/// Ownership: the record and its sample data are tracked allocations (<quarn/memory.h>) owned by
+/// the caller and released together with wav_free. Failure: wav_parse returns null and a reason;
+/// for wav_load a file that is missing, cut short or refused is a fatal error (the reason logged,
+/// process ended), so wav_load never returns null.
+/// @{
 #pragma once
 
 #include <cstddef>
@@ -21,12 +25,14 @@
 
 #include <quarn/utils.h>
 
+/// A WAV file's format and samples, as wav_parse and wav_load hand them out; release with
+/// wav_free.
 struct WavData {
-  uint32_t sample_rate;      // frames per second
-  uint32_t bits_per_sample;  // 8 (unsigned samples) or 16 (signed), as stored; others allowed
-  uint32_t channels;         // interleaved in `data`
-  uint32_t size;             // bytes of sample data
-  uint8_t* data;             // `size` bytes; 16-bit samples in host byte order
+  uint32_t sample_rate;      ///< frames per second
+  uint32_t bits_per_sample;  ///< 8 (unsigned samples) or 16 (signed), as stored; others allowed
+  uint32_t channels;         ///< interleaved in `data`
+  uint32_t size;             ///< bytes of sample data
+  uint8_t* data;             ///< `size` bytes; 16-bit samples in host byte order
 };
 
 /// Reads a whole WAV file held in memory. Null when it is refused; `why` (may be null) then says
@@ -38,7 +44,8 @@ struct WavData {
 /// than integer PCM and an RF64/BW64 container are REFUSAL_UNSUPPORTED, the text naming them.
 /// Bit depth, channel count and rate are not judged here. Never fatal.
 WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why);
-// Reads the whole file through wav_parse; every failure is fatal with the reason as its line.
+/// Reads the whole file through wav_parse; every failure is fatal with the reason as its line.
 WavData* wav_load(const char* path);
-// Releases the sample data and the record.
+/// Releases the sample data and the record.
 void wav_free(WavData* wav);
+/// @}

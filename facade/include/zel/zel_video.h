@@ -1,18 +1,23 @@
-// zel video — the window and its drawing: Video (the window, the frame's sprites and lines,
-// texture and font loading) and Texture (one image of the engine's texture pool).
-//
-//   zel::Video* video = zel::Video::init(480, 264, "game", 0, 0, false);
-//   zel::Texture* sheet = video->loadTexture("assets/sheet.png");
-//   video->drawRect(sheet, 2, zel::RectF(0, 0, 24, 24), zel::Vector2(10, 10), 0.0f,
-//                   zel::Color::white);
-//   video->present();
-//   delete sheet; delete video;
-//
-// Ownership: Video, Texture and Font objects are heap objects owned by the caller, used through
-// their pointers and never copied; deleting one releases the window or the texture or font
-// behind it. Textures and fonts go before the Video object. Failure: nothing here checks or
-// reports; a window that cannot open, a missing image, a full pool or an overfull layer end
-// the process inside the engine.
+/// @defgroup zel_video zel_video
+/// @ingroup zel
+/// @brief The window and its drawing: Video (the window, the frame's sprites and lines,
+/// texture and font loading) and Texture (one image of the engine's texture pool).
+///
+/// @code
+/// zel::Video* video = zel::Video::init(480, 264, "game", 0, 0, false);
+/// zel::Texture* sheet = video->loadTexture("assets/sheet.png");
+/// video->drawRect(sheet, 2, zel::RectF(0, 0, 24, 24), zel::Vector2(10, 10), 0.0f,
+///                 zel::Color::white);
+/// video->present();
+/// delete sheet; delete video;
+/// @endcode
+///
+/// Ownership: Video, Texture and Font objects are heap objects owned by the caller, used through
+/// their pointers and never copied; deleting one releases the window or the texture or font
+/// behind it. Textures and fonts go before the Video object. Failure: nothing here checks or
+/// reports; a window that cannot open, a missing image, a full pool or an overfull layer end
+/// the process inside the engine.
+/// @{
 #pragma once
 
 #include <cstdint>
@@ -22,59 +27,81 @@
 
 namespace zel {
 
-// A texture of the engine's pool, 0 to 63.
+/// A texture of the engine's pool, 0 to 63.
 using TexHandle = uint32_t;
 
-// One texture of the engine's pool, released when deleted.
+/// One texture of the engine's pool, released when deleted.
 class Texture {
  public:
-  TexHandle handle;
-  uint32_t pixel_width;
-  uint32_t pixel_height;
+  TexHandle handle;       ///< the texture in the engine's pool
+  uint32_t pixel_width;   ///< width in pixels, a power of two
+  uint32_t pixel_height;  ///< height in pixels, a power of two
 
+  /// A Texture of handle 0 and size 0 x 0 that owns nothing yet; Video::loadTexture makes the
+  /// ones to use (deleting this one would still release texture 0).
   Texture() : handle(0), pixel_width(0), pixel_height(0) {}
+  /// Drops this object's reference to the texture; the last one unloads it.
   ~Texture();
+  /// Not copied: a copy would release the texture a second time.
   Texture(const Texture&) = delete;
+  /// Not assigned, for the same reason.
   Texture& operator=(const Texture&) = delete;
 
+  /// pixel_width.
   uint32_t width() const { return pixel_width; }
+  /// pixel_height.
   uint32_t height() const { return pixel_height; }
 };
 
 class Font;
 
-// The window. Deleting it closes the window and the graphics library.
+/// The window. Deleting it closes the window and the graphics library.
 class Video {
  public:
-  // Virtual sizes of 0 and 0 mean: draw in window pixels.
+  /// Opens the window, width x height pixels with its caption (the whole screen when
+  /// `fullscreen`), in which everything is drawn in virtual units: virtual_width x
+  /// virtual_height of them, (0, 0) top-left, y down. Virtual sizes of 0 and 0 mean: draw in
+  /// window pixels. One window per process; one that cannot open ends the process.
   static Video* init(unsigned width, unsigned height, const std::string& caption,
                      unsigned virtual_width, unsigned virtual_height, bool fullscreen);
+  /// An object that owns no window yet; init makes the one to use (deleting this one would
+  /// still close the window).
   Video() {}
+  /// Closes the window and the graphics library. Delete every Texture and Font first.
   ~Video();
+  /// Not copied: a copy would close the window a second time.
   Video(const Video&) = delete;
+  /// Not assigned, for the same reason.
   Video& operator=(const Video&) = delete;
 
+  /// Frames presented since the window opened.
   unsigned getFrame() const;
 
+  /// Loads an image file (PNG and the other common formats; both sides powers of two), or
+  /// shares the texture already loaded from the same path. A missing or unusable file or a
+  /// full pool (64 textures) ends the process.
   Texture* loadTexture(const std::string& path);
-  // A bitmap font (zel_font.h) drawn at `scale` times its own size.
+  /// A bitmap font (zel_font.h) drawn at `scale` times its own size.
   Font* loadFont(const std::string& path, float scale);
 
-  // Drawing queues a sprite or a line on a layer (0 first, 15 last); present() draws the frame.
-  // A null texture draws from texture handle 0. Rotation in radians, clockwise, about the
-  // destination's centre.
+  /// Drawing queues a sprite or a line on a layer (0 first, 15 last); present() draws the frame.
+  /// A null texture draws from texture handle 0. Rotation in radians, clockwise, about the
+  /// destination's centre.
   void drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
                 float rotation, const Color& tint);
-  // The sprite at the source's own size with its top-left corner at `point`.
+  /// The sprite at the source's own size with its top-left corner at `point`.
   void drawRect(const Texture* texture, unsigned layer, const RectF& source, const Vector2& point,
                 float rotation, const Color& tint);
-  // The whole texture at its own size, untinted.
+  /// The whole texture at its own size, untinted.
   void drawRect(const Texture* texture, unsigned layer, const Vector2& point);
-  // The sprite centred on `center` at the source's size times `scale`.
+  /// The sprite centred on `center` at the source's size times `scale`.
   void drawCenteredRect(const Texture* texture, unsigned layer, const RectF& source,
                         const Vector2& center, float rotation, float scale, const Color& tint);
+  /// Queues a line from `start` to `end`, drawn over the layer's sprites.
   void drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color);
+  /// Draws every queued sprite and line, layer 0 first, shows the frame and empties the layers.
   void present();
 };
 
 }  // namespace zel
+/// @}
