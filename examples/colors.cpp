@@ -65,7 +65,11 @@ int quarn_main(int argc, char** argv) {
                1.0f);
     zel::Random::init(7);
     for (int i = 0; i < 60; ++i) {
-      const zel::Vector2 at(zel::Random::_float(kLeft, kRight), zel::Random::_float(236, 312));
+      // One draw per statement: the order of a call's arguments is the compiler's choice (it
+      // differs between x86-64 and arm64), and the points must not depend on it.
+      const float x = zel::Random::_float(kLeft, kRight);
+      const float y = zel::Random::_float(236, 312);
+      const zel::Vector2 at(x, y);
       const zel::Color c = zel::Color::hsv(zel::Random::_float(), 0.7f, 1, 1);
       video->drawLine(5, at - zel::Vector2(3, 3), at + zel::Vector2(3, 3), c);
       video->drawLine(5, at - zel::Vector2(3, -3), at + zel::Vector2(3, -3), c);

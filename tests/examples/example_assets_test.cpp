@@ -12,7 +12,7 @@ namespace {
 
 TEST(ExampleAssets, BakingAgainReproducesTheCommittedFont) {
   ScratchDir scratch;
-  const std::string bake = std::string(FONTBAKE_PATH) +
+  const std::string bake = program_command(FONTBAKE_PATH) +
                            " /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf 24 serif24.bft"
                            " serif24.png examples/assets/serif24.png > /dev/null";
   ASSERT_EQ(std::system(bake.c_str()), 0);

@@ -87,7 +87,7 @@ TEST(Example, RunsAndDrawsItsCommittedPicture) {
   // at exit meets its allocations without a module name to suppress them by; the engine's own
   // leaks are the unit tests' business. Here the exit status counts.
   const std::string run = "ALSOFT_CONF=alsoft.conf SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 " +
-                          program + " " + env("EXAMPLE_ARGS") + " > out.txt 2>&1";
+                          program_command(program) + " " + env("EXAMPLE_ARGS") + " > out.txt 2>&1";
   int status = -1;
   // The virtual X server now and then refuses a new connection; such a start is repeated.
   for (int attempt = 0; attempt < 5 && status != 0; ++attempt) status = std::system(run.c_str());
