@@ -4,7 +4,12 @@
 #
 #   bash tools/cross.sh arm64              # sysroot, build into build-arm64/, every test
 #   bash tools/cross.sh arm64 -LE long     # arguments after the architecture go to ctest
-#   bash tools/cross.sh arm64 --sysroot    # only prepare build-arm64/sysroot (tools/package.sh)
+#   bash tools/cross.sh arm64 --build      # sysroot and build only (tools/package.sh)
+#
+# The build is the one the arm64 packages are made from (tools/package.sh --arch arm64 packs
+# build-arm64/): Debian's compiler and hardening flags for the target, the install paths of a
+# Debian package, the API reference without a warning, and the tests beside them, so the tests
+# run the very binaries that are shipped.
 #
 # The target's libraries come from Debian's arm64 packages, downloaded with a private apt state
 # (its own package lists, cache and an empty dpkg status, architecture arm64) and unpacked into
@@ -77,16 +82,24 @@ prepare_sysroot() {
 }
 
 prepare_sysroot
-if [ "${1:-}" = --sysroot ]; then
-  echo "$sysroot"
-  exit 0
-fi
 
 echo "== $arch: build"
+# dpkg-buildflags gives the target's flags (the cross compiler's), passed in full on every
+# configure so that a build folder made with other flags takes them too; the build type None
+# leaves the flags to them. Libraries go to Debian's multiarch folder, as a native build on
+# Debian puts them (CMake does that only when not cross-compiling).
+flags() { DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" \
-  -DZARNEL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-  -DZARNEL_TOOLS=ON >/dev/null
+  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DZARNEL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_LIBDIR=lib/$triplet -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON \
+  >/dev/null
 cmake --build "$build" -j "$jobs"
+if [ "${1:-}" = --build ]; then
+  exit 0
+fi
 
 echo "== $arch: tests under qemu-$triplet"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -20,37 +20,36 @@ if [ "$arch" != "$native" ] && [ "$arch" != arm64 ]; then
   exit 2
 fi
 
-build=build-pkg
-cross=()
-cpack_cross=()
+mkdir -p build-pkg
+rm -f build-pkg/*_"$arch".deb
 if [ "$arch" != "$native" ]; then
+  # The cross build that tools/cross.sh makes and tests is the one packed: its flags and install
+  # paths are a package's (made here when it is not there yet, or brought up to date).
   triplet=aarch64-linux-gnu
-  sysroot=$(bash tools/cross.sh "$arch" --sysroot | tail -n 1)
-  build=build-pkg-$arch
-  # Libraries in Debian's multiarch folder, as a native build on Debian puts them (CMake does
-  # that only when not cross-compiling).
-  cross=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" -DZARNEL_SYSROOT="$sysroot"
-    -DCMAKE_INSTALL_LIBDIR=lib/$triplet)
-  # dpkg-buildflags and dpkg-shlibdeps work for the target (the cross compiler, its objdump and
-  # library folders). dpkg-shlibdeps finds the target's libraries in the sysroot, and their
-  # dependency information in the sysroot's DEBIAN folder (tools/cross.sh gathers it there).
+  bash tools/cross.sh "$arch" --build
+  build=build-$arch
+  sysroot=$root/$build/sysroot
+  # dpkg-shlibdeps works for the target (the cross compiler's objdump and library folders); it
+  # finds the target's libraries in the sysroot, and their dependency information in the
+  # sysroot's DEBIAN folder (tools/cross.sh gathers it there).
   export DEB_HOST_ARCH=$arch CC=$triplet-gcc
-  cpack_cross=(-D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch"
-    -D "CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS=$sysroot/lib/$triplet;$sysroot/usr/lib/$triplet")
+  rm -f "$build"/*.deb
+  (cd "$build" && cpack -G DEB -B "$PWD" -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch" \
+    -D "CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS=$sysroot/lib/$triplet;$sysroot/usr/lib/$triplet" \
+    >/dev/null)
+  mv "$build"/*_"$arch".deb build-pkg/
 else
   bash tools/setup.sh
+  build=build-pkg
+  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  # CMake reads CFLAGS, CXXFLAGS and LDFLAGS from the environment, but not CPPFLAGS.
+  export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+  # The build type None leaves the flags to dpkg-buildflags. The font baker comes with the tools;
+  # the API reference must build, without a warning (ZARNEL_DOCS=ON).
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON >/dev/null
+  cmake --build "$build" -j "${ZARNEL_JOBS:-$(nproc)}"
+  rm -f "$build"/*.deb
+  (cd "$build" && cpack -G DEB -B "$PWD" >/dev/null)
 fi
-
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-# CMake reads CFLAGS, CXXFLAGS and LDFLAGS from the environment, but not CPPFLAGS.
-export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-# The build type None leaves the flags to dpkg-buildflags. The font baker comes with the tools;
-# the API reference must build, without a warning (ZARNEL_DOCS=ON).
-cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON >/dev/null
-cmake --build "$build" -j "${ZARNEL_JOBS:-$(nproc)}"
-mkdir -p build-pkg
-rm -f build-pkg/*_"$arch".deb "$build"/*.deb
-(cd "$build" && cpack -G DEB -B "$PWD" "${cpack_cross[@]}" >/dev/null)
-[ "$build" = build-pkg ] || mv "$build"/*_"$arch".deb build-pkg/
 ls -1 build-pkg/*_"$arch".deb

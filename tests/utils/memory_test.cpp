@@ -125,14 +125,18 @@ TEST_F(Memory, ZeroSizeBlockIsRecorded) {
 }
 
 // The engine's own call sites pass __FILE__, which names the source by its path inside the
-// project, whatever folder the tree was built in.
+// project, whatever folder the tree was built in. A build with Debian's flags (the packages, the
+// arm64 build) maps the tree's folder to "." for every file name the compiler writes, and GCC
+// lets that map win over the project's own: there the path starts with "./".
 TEST_F(Memory, EngineRecordsNameTheirSourceRelativeToTheProject) {
   char* copy = strclone("abc");
   const std::vector<std::string> lines = dump_lines();
   mem_free(copy);
   ASSERT_EQ(lines.size(), 3u);
+  std::string line = lines[1];
+  if (line.rfind(" 1: ./", 0) == 0) line.erase(4, 2);
   const std::string prefix = " 1: engine/utils/path.cpp:";
-  EXPECT_EQ(lines[1].substr(0, prefix.size()), prefix) << lines[1];
+  EXPECT_EQ(line.substr(0, prefix.size()), prefix) << lines[1];
   EXPECT_NE(lines[1].find(":\t4\t"), std::string::npos) << "4 bytes: " << lines[1];
 }
 
