@@ -36,9 +36,13 @@ std::string run_capture(const std::string& command) {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// The viewable top-level window named "zarnel", searched among the root's children, that is
-// not one of `old` (windows of earlier runs that may not have gone yet).
-Window find_window(Display* display, const std::vector<Window>& old) {
+// Windows of a game that is ending can vanish between listing and asking for their names:
+// such requests fail harmlessly and must not end the test (Xlib's default handler exits).
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+Window find_window(Display* display, const std::vector<Window>& old, bool viewable_only) {
   Window root = DefaultRootWindow(display), parent, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -49,7 +53,8 @@ Window find_window(Display* display, const std::vector<Window>& old) {
       bool is_old = std::find(old.begin(), old.end(), children[i]) != old.end();
       if (std::strcmp(name, "zarnel") == 0 && !is_old) {
         XWindowAttributes attrs;
-        if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable)
+        if (!viewable_only ||
+            (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable))
           found = children[i];
       }
       XFree(name);
@@ -58,12 +63,6 @@ Window find_window(Display* display, const std::vector<Window>& old) {
   if (children) XFree(children);
   return found;
 }
-
-// Windows of a game that is ending can vanish between listing and asking for their names:
-// such requests fail harmlessly and must not end the test (Xlib's default handler exits).
-int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
-
-}  // namespace
 
 StallWatch::StallWatch(pid_t game) {
   paths_.push_back("/proc/" + std::to_string(game) + "/schedstat");

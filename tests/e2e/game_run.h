@@ -21,6 +21,11 @@ using testing_support::Image;
 using testing_support::load_png;
 using testing_support::save_png;
 
+// The top-level window named "zarnel" (the game's caption) among the root's children that is
+// not one of `old` (windows of earlier runs that may not have gone yet): only a viewable one,
+// or with viewable_only false, also one not mapped yet. 0 when there is none.
+Window find_window(Display* display, const std::vector<Window>& old, bool viewable_only = true);
+
 // Mono signed 16-bit samples at 44100 Hz, converted with sox.
 std::vector<int16_t> load_pcm_mono(const std::string& path);
 

@@ -30,23 +30,6 @@ constexpr double kStallMs = 250;
 const std::vector<std::string> kLostLines = {"ERROR: The window was destroyed from outside",
                                              "ERROR: Lost the connection to the display"};
 
-// A top-level window named "zarnel", mapped or not: what `xdotool search --name` finds first.
-Window named_window(Display* display) {
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::strcmp(name, "zarnel") == 0) found = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 std::string last_line(const std::string& text) {
   std::string body = text;
   while (!body.empty() && body.back() == '\n') body.pop_back();
@@ -77,7 +60,8 @@ TEST(WindowKill, EndsAsAFatalErrorWheneverItComes) {
       StallWatch watch(game.pid());
       Window window = 0;
       const double deadline = now_seconds() + 30;
-      while (!(window = named_window(display)) && game.running() && now_seconds() < deadline) {
+      while (!(window = find_window(display, {}, false)) && game.running() &&
+             now_seconds() < deadline) {
         sleep_seconds(0.001);
       }
       ASSERT_NE(window, 0u) << "no window; standard error: " << game.stderr_text();

@@ -28,14 +28,6 @@ const std::string kFont = std::string(
     4 + 2 + 2 + 5 + 2 + 16);
 // clang-format on
 
-std::vector<std::string> warnings(const std::string& log) {
-  std::vector<std::string> found;
-  for (const std::string& line : read_lines(log)) {
-    if (line.rfind("WARNING: ", 0) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 }  // namespace
 
 TEST(FontHandles, HandlesThatNameNoFontWarnAndDoNothing) {
@@ -92,5 +84,5 @@ TEST(FontHandles, HandlesThatNameNoFontWarnAndDoNothing) {
   font_free(0);
 
   log_close();
-  EXPECT_EQ(warnings(log), expected);
+  EXPECT_EQ(log_warnings(log), expected);
 }

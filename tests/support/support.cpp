@@ -102,6 +102,14 @@ std::vector<std::string> read_lines(const std::string& path) {
   return lines;
 }
 
+std::vector<std::string> log_warnings(const std::string& path) {
+  std::vector<std::string> found;
+  for (const std::string& line : read_lines(path)) {
+    if (line.rfind("WARNING: ", 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;

@@ -37,6 +37,8 @@ class ScratchDir {
 
 std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);
+// The lines of a log that start with "WARNING: ", in order.
+std::vector<std::string> log_warnings(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 
 // The log expect_fatal opens in the working directory before running its body.

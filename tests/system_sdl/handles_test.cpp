@@ -35,14 +35,6 @@ struct HandleCall {
   std::function<void(uint32_t)> call;
 };
 
-std::vector<std::string> warnings(const std::string& log) {
-  std::vector<std::string> found;
-  for (const std::string& line : read_lines(log)) {
-    if (line.rfind("WARNING: ", 0) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 }  // namespace
 
 TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
@@ -153,5 +145,5 @@ TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
 
   sound_close();
   close_test_window();
-  EXPECT_EQ(warnings(log), expected);
+  EXPECT_EQ(log_warnings(log), expected);
 }

@@ -133,17 +133,13 @@ TEST_F(SoundPool, HandlesOfNoSoundAreIgnored) {
   sound_free(kept);
   sound_close();
   log_close();
-  std::vector<std::string> warnings;
-  for (const std::string& line : read_lines("pool.log")) {
-    if (line.rfind("WARNING: ", 0) == 0) warnings.push_back(line);
-  }
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "WARNING: Invalid sound handle 0",
-                          "WARNING: Invalid sound handle 0",
-                          "WARNING: Invalid sound handle 64",
-                          "WARNING: Invalid sound handle 64",
-                          "WARNING: Invalid sound handle 4294967295",
-                      }));
+  EXPECT_EQ(log_warnings("pool.log"), (std::vector<std::string>{
+                                          "WARNING: Invalid sound handle 0",
+                                          "WARNING: Invalid sound handle 0",
+                                          "WARNING: Invalid sound handle 64",
+                                          "WARNING: Invalid sound handle 64",
+                                          "WARNING: Invalid sound handle 4294967295",
+                                      }));
 }
 
 // Loads that end the process: status 1, the error as the last line before the log closes.

@@ -106,13 +106,10 @@ TEST_F(TextureTest, HandlesThatNameNoTextureAreIgnored) {
   EXPECT_EQ(w, 4u);
   tex_free(again);
   log_close();
-  std::vector<std::string> warnings;
-  for (const std::string& line : testing_support::read_lines("texture.log")) {
-    if (line.rfind("WARNING: ", 0) == 0) warnings.push_back(line);
-  }
-  EXPECT_EQ(warnings, (std::vector<std::string>{"WARNING: Invalid texture handle 0",
-                                                "WARNING: Invalid texture handle 64",
-                                                "WARNING: Invalid texture handle 0"}));
+  EXPECT_EQ(testing_support::log_warnings("texture.log"),
+            (std::vector<std::string>{"WARNING: Invalid texture handle 0",
+                                      "WARNING: Invalid texture handle 64",
+                                      "WARNING: Invalid texture handle 0"}));
 }
 
 TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
