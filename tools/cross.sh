@@ -21,7 +21,7 @@ root=$PWD
 jobs=${ZARNEL_JOBS:-$(nproc)}
 
 arch=${1:-}
-[ "$arch" = arm64 ] || { echo "usage: $0 arm64 [--sysroot | ctest arguments...]" >&2; exit 2; }
+[ "$arch" = arm64 ] || { echo "usage: $0 arm64 [--build | ctest arguments...]" >&2; exit 2; }
 shift
 triplet=aarch64-linux-gnu
 build=$root/build-$arch
