@@ -34,7 +34,7 @@
 
 namespace zel {
 
-/// The GUI with its style, drawing every widget in it.
+/// A GUI with its own style, which every widget it draws uses.
 class GUI {
  public:
   /// Starts a GUI with the default style from `path` + "gui.png" and `path` + "nova.bft",
