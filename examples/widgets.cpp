@@ -19,8 +19,8 @@ int quarn_main(int argc, char** argv) {
   zel::Log::init("widgets.log");
   zel::Video* video = zel::Video::init(480, 320, "widgets", 0, 0, false);
   zel::Input* input = zel::Input::init();
-  // The default style: gui.png and nova.bft in the style folder (QUARN_GUI_STYLE_DIR comes with
-  // the installed engine).
+  // The default style: gui.png and nova.bft in the style folder that quarn::zel names in
+  // QUARN_GUI_STYLE_DIR (gui_style/ in the source tree, the installed folder otherwise).
   zel::GUI* gui = zel::GUI::init(QUARN_GUI_STYLE_DIR);
 
   const zel::Vector2 add_at(24, 48), reset_at(24, 80);

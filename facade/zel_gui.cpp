@@ -1,5 +1,10 @@
-// The façade's immediate-mode GUI: each widget call hands its position and text to the engine.
+// The façade's immediate-mode GUI: each widget call hands its position and text to the engine,
+// after making the GUI's own style the engine's active one.
 #include <zel/zel_gui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <quarn/font.h>
 #include <quarn/gui.h>
@@ -12,41 +17,84 @@ namespace zel {
 
 using engine_records::vec;
 
+// A style folder's texture and font, loaded by the first GUI made from the folder and released
+// with the last one. GUIs of one folder share them, as the font pool has only four slots, and a
+// GUI keeps them however many others come and go. Folders are told apart by the path as given.
+struct GUI::Style {
+  std::string folder;
+  GuiDesc desc;
+  uint32_t users;
+
+  static std::vector<Style*> in_use;
+
+  static Style* acquire(const std::string& folder) {
+    for (Style* s : in_use) {
+      if (s->folder == folder) {
+        s->users += 1;
+        return s;
+      }
+    }
+    const GuiDesc desc = gui_default_style(folder.c_str());
+    in_use.push_back(new Style{folder, desc, 1});
+    return in_use.back();
+  }
+
+  static void release(Style* style) {
+    style->users -= 1;
+    if (style->users > 0) return;
+    in_use.erase(std::find(in_use.begin(), in_use.end(), style));
+    font_free(style->desc.font);
+    tex_free(style->desc.texture);
+    delete style;
+  }
+};
+
+std::vector<GUI::Style*> GUI::Style::in_use;
+
 GUI* GUI::init(const std::string& path) {
-  GuiDesc style = gui_default_style(path.c_str());
-  gui_init(&style);
+  const bool first = Style::in_use.empty();
   GUI* gui = new GUI();
-  gui->texture = style.texture;
-  gui->font = style.font;
-  gui->owns_style = true;
+  gui->style = Style::acquire(path);
+  // The engine has one widget table: a new GUI must not wipe the widgets of the live ones.
+  if (first) {
+    gui_init(&gui->style->desc);
+  } else {
+    gui_set_style(&gui->style->desc);
+  }
   return gui;
 }
 
-// The engine's GUI keeps what its style loaded for good; each façade GUI gives its own back, so
-// creating GUIs again and again does not fill the font pool.
 GUI::~GUI() {
   gui_close();
-  if (!owns_style) return;
-  font_free(font);
-  tex_free(texture);
+  if (style) Style::release(style);
+}
+
+// The engine draws with one style at a time, whichever GUI set it last; every call of a GUI
+// sets its own first, so GUIs can be used in any order.
+void GUI::use() const {
+  if (style) gui_set_style(&style->desc);
 }
 
 void GUI::label(const Vector2& pos, const std::string& text) {
+  use();
   ::Vector2 p = vec(pos);
   gui_label(&p, text.c_str());
 }
 
 bool GUI::button(const Vector2& pos, const std::string& text) {
+  use();
   ::Vector2 p = vec(pos);
   return gui_button(&p, text.c_str());
 }
 
 bool GUI::_switch(const Vector2& pos, const std::string& text) {
+  use();
   ::Vector2 p = vec(pos);
   return gui_switch(&p, text.c_str());
 }
 
 float GUI::slider(const Vector2& pos) {
+  use();
   ::Vector2 p = vec(pos);
   return gui_slider(&p);
 }

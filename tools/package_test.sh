@@ -192,6 +192,13 @@ rm "$check/assets/odd.png"
 echo "quarn-assetcheck: odd.png refused with status 1, the good image, sound and installed font accepted"
 
 echo "== packages: the façade links from the installed zel.pc"
+# Its compiler flags name the engine's headers only: SDL's and OpenAL's stay out of reach.
+zel_cflags=$(pkg-config --cflags zel)
+case "$zel_cflags" in *SDL* | */AL* | *_GNU_SOURCE*) fail "pkg-config --cflags zel gives the engine's libraries' flags: $zel_cflags" ;; esac
+printf '#include <SDL.h>\n' >"$scratch/sdl_user.cpp"
+# shellcheck disable=SC2086
+g++ -std=c++17 -fsyntax-only $zel_cflags "$scratch/sdl_user.cpp" 2>/dev/null && fail "<SDL.h> compiles with pkg-config --cflags zel"
+echo "pkg-config --cflags zel: '$zel_cflags'"
 cat >"$scratch/zel_user.cpp" <<'ZEL'
 #include <zel/zel.h>
 int quarn_main(int, char**) {
@@ -208,10 +215,21 @@ echo "== packages: examples/consumer with find_package"
 cp -r examples/consumer "$scratch/consumer-src"
 cmake -S "$scratch/consumer-src" -B "$scratch/consumer-cmake" >/dev/null
 cmake --build "$scratch/consumer-cmake" >/dev/null
-echo "== packages: examples/consumer with pkg-config (the line from its README)"
-line=$(grep -m1 '^    g++ .*pkg-config' examples/consumer/README.md | sed 's/^    //')
-(cd "$scratch/consumer-src/.." && eval "${line//examples\/consumer\//consumer-src/}")
+echo "== packages: examples/consumer with pkg-config (the lines from its README)"
+grep '^    g++ .*pkg-config' examples/consumer/README.md | sed 's/^    //' | while IFS= read -r line; do
+  (cd "$scratch/consumer-src/.." && eval "${line//examples\/consumer\//consumer-src/}")
+done
 mv "$scratch/consumer" "$scratch/consumer-pkgconfig"
+mv "$scratch/consumer_zel" "$scratch/consumer_zel-pkgconfig"
+
+# The façade's program: the GUI in the installed default style, from an empty folder.
+for bin in "$scratch/consumer-cmake/consumer_zel" "$scratch/consumer_zel-pkgconfig"; do
+  run=$(mktemp -d "$scratch/run-zel.XXXX")
+  (cd "$run" && timeout 120 "$root/tests/support/with-xvfb.sh" "$bin" --frames 30) || fail "$bin failed"
+  grep -qE "ERROR|WARNING" "$run/consumer_zel.log" && fail "$bin logged: $(grep -E 'ERROR|WARNING' "$run/consumer_zel.log")"
+  [ "$(tail -n1 "$run/consumer_zel.log")" = "INFO: Log closed" ] || fail "$bin: log not closed"
+  echo "$bin: 30 frames with the GUI from /usr/share/quarn/gui_style/, log closed without warnings"
+done
 
 for build in cmake pkgconfig; do
   if [ "$build" = cmake ]; then bin=$scratch/consumer-cmake/consumer; else bin=$scratch/consumer-pkgconfig; fi

@@ -217,6 +217,8 @@ void gui_init(const GuiDesc* desc) {
   g_gui.unique_widgets = 0;
 }
 
+void gui_set_style(const GuiDesc* desc) { g_gui.gui_style = *desc; }
+
 void gui_close() {}
 
 // ---- Widgets ----------------------------------------------------------------------------------

@@ -481,6 +481,36 @@ TEST_F(Gui, WidgetsAreKnownByKindAndPosition) {
   EXPECT_FALSE(gui_getstate_switch(&at));
 }
 
+TEST_F(Gui, SetStyleChangesTheLookAndKeepsEveryWidget) {
+  const Vector2 at = vec2(50, 60);
+  gui_setstate_switch(&at, true);
+  GuiDesc other = style_;
+  other.background_layer = 5;
+  other.highlight_layer = 6;
+  other.text_layer = 7;
+  other.text_color = 0xFF00FFFF;
+  other.src_switch_on = rectf(1, 164, 129, 188);
+  gui_set_style(&other);
+  EXPECT_TRUE(gui_getstate_switch(&at)) << "switching the style forgets no widget";
+  Frame f = frame([&] { EXPECT_TRUE(gui_switch(&at, "On")); });
+  std::vector<VideoDrawCall> base = f.on_layer(5);
+  ASSERT_EQ(base.size(), 1u);
+  EXPECT_TRUE(same_rect(base[0].source, other.src_switch_on));
+  std::vector<VideoDrawCall> text = f.on_layer(7);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0].color, other.text_color);
+  EXPECT_TRUE(f.on_layer(1).empty() && f.on_layer(3).empty());
+
+  // And back: the first style's layers and pictures, the switch still on.
+  gui_set_style(&style_);
+  f = frame([&] { EXPECT_TRUE(gui_switch(&at, "On")); });
+  base = f.on_layer(1);
+  ASSERT_EQ(base.size(), 1u);
+  EXPECT_TRUE(same_rect(base[0].source, style_.src_switch_on));
+  EXPECT_FALSE(f.on_layer(3).empty());
+  EXPECT_TRUE(f.on_layer(5).empty() && f.on_layer(7).empty());
+}
+
 // ---- Style ------------------------------------------------------------------------------------
 
 TEST_F(Gui, ValidateDescChecksLayersAndImageSizes) {

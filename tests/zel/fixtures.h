@@ -19,17 +19,18 @@ constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kCyan = 0xFFFF00;
 
-// "glyphs.png" (64 x 16: columns 0-19 red, 20-39 green, the rest black) and a font file whose
+// A glyph sheet (64 x 16: columns 0-19 red, 20-39 green, the rest black) and a font file whose
 // line is 12 high and whose only glyphs are 'A' (the red block) and 'B' (the green block),
-// each 20 x 12 with an advance of 20. The sheet's path is stored relative to the working
-// directory.
-inline void write_ab_font(const std::string& path) {
+// each 20 x 12 with an advance of 20. The font names its sheet by the path given, relative to
+// the working directory.
+inline void write_ab_font(const std::string& path, const std::string& sheet = "glyphs.png") {
   std::string sheet_cmd =
       "convert -size 64x16 xc:black -fill '#FF0000' -draw 'rectangle 0,0 19,15' "
-      "-fill '#00FF00' -draw 'rectangle 20,0 39,15' PNG32:glyphs.png";
+      "-fill '#00FF00' -draw 'rectangle 20,0 39,15' PNG32:" +
+      sheet;
   if (std::system(sheet_cmd.c_str()) != 0) std::abort();
   const std::string f = testing_support::bft_file(
-      "glyphs.png", {{'A', 0, 0, 20, 12, 0, 0, 20}, {'B', 20, 0, 20, 12, 0, 0, 20}});
+      sheet, {{'A', 0, 0, 20, 12, 0, 0, 20}, {'B', 20, 0, 20, 12, 0, 0, 20}});
   testing_support::write_file(path, f);
 }
 
@@ -47,6 +48,13 @@ inline void write_gui_png(const std::string& path) {
       "-draw 'rectangle 1,139 128,162' -draw 'rectangle 1,164 128,187' "
       "PNG32:" +
       path;
+  if (std::system(cmd.c_str()) != 0) std::abort();
+}
+
+// Every colour of an image turned into its opposite, in place: blue into yellow, red into cyan,
+// green into magenta, black into white.
+inline void negate_png(const std::string& path) {
+  const std::string cmd = "convert " + path + " -channel RGB -negate PNG32:" + path;
   if (std::system(cmd.c_str()) != 0) std::abort();
 }
 

@@ -1,10 +1,13 @@
 // The façade's GUI in a real window: the default style loaded from a path prefix, each widget
 // forwarded with its position and text (pixels read back), the stored states, a click sent
-// through the X server, and the style each GUI loads released with it.
+// through the X server, the style each GUI loads released with it, and GUIs of two styles alive
+// side by side.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <quarn/font.h>
 #include <quarn/memory.h>
@@ -23,6 +26,28 @@ using namespace facade_fixtures;
 namespace {
 
 const char* const kCaption = "facade gui";
+
+// Slots in use in the texture and font pools, asked handle by handle: a free slot has no size.
+struct PoolUse {
+  uint32_t textures = 0;
+  uint32_t fonts = 0;
+  bool operator==(const PoolUse& o) const { return textures == o.textures && fonts == o.fonts; }
+};
+PoolUse pool_use() {
+  PoolUse use;
+  for (TexHandle t = 0; t < TEX_POOL_SIZE; ++t) {
+    uint32_t w = 0, h = 0;
+    tex_size(t, &w, &h);
+    if (w != 0) ++use.textures;
+  }
+  for (FontHandle f = 0; f < FONT_POOL_SIZE; ++f) {
+    if (font_height(f) > 0.0f) ++use.fonts;
+  }
+  return use;
+}
+std::ostream& operator<<(std::ostream& out, const PoolUse& use) {
+  return out << use.textures << " textures, " << use.fonts << " fonts";
+}
 
 class FacadeGui : public ::testing::Test {
  protected:
@@ -186,4 +211,102 @@ TEST_F(FacadeGui, CreatedAndDeletedAgainLeavesThePoolsAsTheyWere) {
   const TexHandle texture = tex_load("style/gui.png");
   EXPECT_EQ(texture, 0u);
   tex_free(texture);
+}
+
+// Two GUIs of two style folders: "style/" and "tinted/", the same pictures and glyphs in the
+// opposite colours. Both draw with their own style in one frame; whichever is deleted first,
+// the other goes on drawing with its own picture and font, also once another font has taken
+// the freed font slot. A third GUI of a folder already in use loads nothing more. Once all are
+// gone the pools and the tracked memory are as they were.
+TEST_F(FacadeGui, GuisOfTwoStylesLiveSideBySideAndGoInEitherOrder) {
+  delete gui_;
+  gui_ = nullptr;
+  ASSERT_EQ(std::system("mkdir -p tinted"), 0);
+  write_gui_png("tinted/gui.png");
+  negate_png("tinted/gui.png");
+  write_ab_font("tinted/nova.bft", "tinted/glyphs.png");
+  negate_png("tinted/glyphs.png");
+  // A font of grey glyphs, unrelated to either style.
+  write_ab_font("other.bft", "other.png");
+  ASSERT_EQ(std::system("convert -size 64x16 xc:'#808080' PNG32:other.png"), 0);
+
+  const PoolUse start = pool_use();
+  MemStats mem_start;
+  mem_stats(&mem_start);
+  const zel::Vector2 plain_button(10, 10), plain_label(230, 20);
+  const zel::Vector2 tinted_button(10, 100), tinted_label(230, 120);
+  // A button and a label: its picture and the first glyph of each text.
+  auto draw = [](zel::GUI* gui, const zel::Vector2& button, const zel::Vector2& label) {
+    gui->button(button, "AB");
+    gui->label(label, "AB");
+  };
+  auto expect_all = [](const Image& img, const std::vector<PixelProbe>& probes) {
+    for (const PixelProbe& p : probes) expect_pixels(img, {p});
+  };
+  const std::vector<PixelProbe> plain_pixels = {
+      {12, 12, kBlue}, {56, 18, kRed}, {90, 26, kGreen}, {232, 22, kRed}};
+  const std::vector<PixelProbe> tinted_pixels = {
+      {12, 102, kYellow}, {56, 108, kCyan}, {90, 116, kMagenta}, {232, 122, kCyan}};
+
+  for (const bool newer_first : {true, false}) {
+    SCOPED_TRACE(newer_first ? "the newer GUI deleted first" : "the older GUI deleted first");
+    zel::GUI* plain = zel::GUI::init("style/");
+    plain->setSwitchState(zel::Vector2(10, 50), true);
+    zel::GUI* tinted = zel::GUI::init("tinted/");
+    EXPECT_TRUE(plain->getSwitchState(zel::Vector2(10, 50)))
+        << "a GUI made beside a live one leaves its widgets as they are";
+    const PoolUse both = pool_use();
+    // Each style: its picture and its glyph sheet, and its font.
+    EXPECT_EQ(both.textures, start.textures + 4);
+    EXPECT_EQ(both.fonts, start.fonts + 2);
+
+    ASSERT_TRUE(input_->process());
+    draw(plain, plain_button, plain_label);
+    draw(tinted, tinted_button, tinted_label);
+    Image img = present();
+    {
+      SCOPED_TRACE("both alive");
+      expect_all(img, plain_pixels);
+      expect_all(img, tinted_pixels);
+    }
+
+    // Another GUI of "style/" shares what the first one loaded, and gives nothing back that the
+    // first still draws with.
+    zel::GUI* again = zel::GUI::init("style/");
+    EXPECT_EQ(pool_use(), both);
+    ASSERT_TRUE(input_->process());
+    draw(again, plain_button, plain_label);
+    draw(tinted, tinted_button, tinted_label);
+    img = present();
+    {
+      SCOPED_TRACE("a second GUI of the same folder");
+      expect_all(img, plain_pixels);
+      expect_all(img, tinted_pixels);
+    }
+    delete again;
+    EXPECT_EQ(pool_use(), both);
+
+    zel::GUI* gone = newer_first ? tinted : plain;
+    zel::GUI* survivor = newer_first ? plain : tinted;
+    delete gone;
+    const FontHandle other = font_load("other.bft");
+    ASSERT_TRUE(input_->process());
+    draw(survivor, newer_first ? plain_button : tinted_button,
+         newer_first ? plain_label : tinted_label);
+    img = present();
+    {
+      SCOPED_TRACE("the survivor");
+      expect_all(img, newer_first ? plain_pixels : tinted_pixels);
+      // Nothing where the deleted GUI drew.
+      const std::vector<PixelProbe>& gone_pixels = newer_first ? tinted_pixels : plain_pixels;
+      for (const PixelProbe& p : gone_pixels) expect_pixels(img, {{p.x, p.y, kBlack}});
+    }
+    font_free(other);
+    delete survivor;
+    EXPECT_EQ(pool_use(), start);
+  }
+
+  MemStats mem_end;
+  mem_stats(&mem_end);
+  EXPECT_EQ(mem_end.bytes_allocated, mem_start.bytes_allocated);
 }

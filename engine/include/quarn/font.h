@@ -3,7 +3,7 @@
 /// one line of text (no kerning, wrapping or line breaks) through the batcher.
 ///
 /// @code
-/// FontHandle f = font_load("gui_style/nova.bft");
+/// FontHandle f = font_load(QUARN_GUI_STYLE_DIR "nova.bft");  // the GUI's default font
 /// float w = font_width(f, "Score: 12");
 /// font_draw(f, "Score: 12", 3, vec2(480 - w - 8, 8), 0xFFFFFFFF);  // top-left of the line
 /// font_draw_ex(f, "GAME OVER", 3, vec2(240, 132), 2.0f, 0xFF0000FF);  // centred, doubled

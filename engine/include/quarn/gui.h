@@ -4,19 +4,26 @@
 /// system_update and video_present; it queues its images and returns its result.
 ///
 /// @code
-/// GuiDesc style = gui_default_style("gui_style/");  // loads gui_style/gui.png and nova.bft
+/// GuiDesc style = gui_default_style(QUARN_GUI_STYLE_DIR);  // its gui.png and nova.bft
 /// gui_init(&style);
 /// Vector2 at = vec2(10, 20);
-/// if (gui_button(&at, "Start")) start_game();       // true on the frame of the click only
-/// float volume = gui_slider(&volume_pos);             // 0..1, 0.5 for a new slider
+/// if (gui_button(&at, "Start")) start_game();  // true on the frame of the click only
+/// float volume = gui_slider(&volume_pos);        // 0..1, 0.5 for a new slider
 /// @endcode
 ///
 /// A widget is known by its kind and position alone: the same call at the same place each frame
 /// finds the same state again, whatever its label. Its state lives in a fixed table of 131 slots
-/// that only gui_init empties. Ownership: the style's texture and font stay loaded (gui_close
-/// releases nothing); free them yourself before video_close. Failure: the 132nd widget since
-/// gui_init is the fatal "GUI hash map overflow"; from the 100th on every new widget logs a
-/// warning. A style texture or font that cannot be loaded is fatal.
+/// that only gui_init empties; gui_set_style changes the style the next widgets draw with and
+/// keeps the table, so widgets of several styles live side by side.
+///
+/// QUARN_GUI_STYLE_DIR names the folder of the default style, with its trailing slash: the
+/// engine's CMake targets define it (the installed folder; in the source tree "gui_style/",
+/// from the tree's root), and `pkg-config --variable=guistyledir quarn` gives the same folder.
+///
+/// Ownership: the style's texture and font stay loaded (gui_close releases nothing); free them
+/// yourself before video_close. Failure: the 132nd widget since gui_init is the fatal "GUI hash
+/// map overflow"; from the 100th on every new widget logs a warning. A style texture or font
+/// that cannot be loaded is fatal.
 /// @{
 #pragma once
 
@@ -59,6 +66,9 @@ GuiDesc gui_default_style(const char* prefix);
 bool gui_validate_desc(const GuiDesc* desc);
 /// Makes `desc` the active style and forgets every widget. Required before any widget call.
 void gui_init(const GuiDesc* desc);
+/// Makes `desc` the active style and keeps every widget as it is, for a program that draws with
+/// several styles: set each one before the widgets drawn in it. After gui_init only.
+void gui_set_style(const GuiDesc* desc);
 /// Does nothing; the style's texture and font belong to the caller.
 void gui_close();
 

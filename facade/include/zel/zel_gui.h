@@ -4,7 +4,7 @@
 /// that ask for them, every frame between Input::process and Video::present.
 ///
 /// @code
-/// zel::GUI* gui = zel::GUI::init("gui_style/");   // gui.png and nova.bft in that folder
+/// zel::GUI* gui = zel::GUI::init(QUARN_GUI_STYLE_DIR);  // the default style's folder
 /// while (input->process()) {
 ///   if (gui->button(zel::Vector2(20, 20), "Start")) { ... }
 ///   video->present();
@@ -12,11 +12,17 @@
 /// delete gui;
 /// @endcode
 ///
+/// QUARN_GUI_STYLE_DIR names the folder of the default style, with its trailing slash: the CMake
+/// target quarn::zel defines it, and `pkg-config --variable=guistyledir zel` gives the same
+/// folder. Another folder with the same two files gives another look.
+///
 /// A widget is known by its kind and position, so the state functions take the widget's own
-/// position. Ownership: the caller's heap object, never copied; it owns the style's texture and
-/// font that init loaded, and deleting it ends the GUI and releases them, so a program may
-/// create and delete GUIs as often as it likes. Delete it before the Video object. Failure:
-/// missing style files end the process inside the engine.
+/// position. Several GUIs may live at once, of one folder or of several: each draws with its
+/// own style, and their widgets share the engine's one table (two GUIs' buttons at the same
+/// place are one button). Ownership: the caller's heap object, never copied. The GUIs made from
+/// one folder share its texture and font, loaded by the first of them and released with the
+/// last, so a program may create and delete GUIs as often and in any order it likes. Delete
+/// them before the Video object. Failure: missing style files end the process inside the engine.
 /// @{
 #pragma once
 
@@ -28,15 +34,17 @@
 
 namespace zel {
 
-/// The GUI with its style; one active at a time (the last one made by init).
+/// A GUI with its own style, which every widget it draws uses.
 class GUI {
  public:
-  /// Loads the default style from `path` + "gui.png" and `path` + "nova.bft" and starts the GUI
-  /// with it, forgetting every earlier widget. The new GUI owns the style's texture and font.
+  /// Starts a GUI with the default style from `path` + "gui.png" and `path` + "nova.bft",
+  /// loaded unless a live GUI already uses the same path. The first GUI (none other alive)
+  /// starts with no widgets; one made beside live GUIs leaves their widgets as they are.
   static GUI* init(const std::string& path);
-  /// A GUI that owns no style (init makes the ones to use).
-  GUI() : texture(0), font(0), owns_style(false) {}
-  /// Ends the GUI and releases the style's texture and font that init loaded.
+  /// A GUI that owns no style: it draws with the style the engine used last (init makes the
+  /// GUIs to use).
+  GUI() : style(nullptr) {}
+  /// Ends the GUI; the last GUI of a folder releases that style's texture and font.
   ~GUI();
   GUI(const GUI&) = delete;
   GUI& operator=(const GUI&) = delete;
@@ -60,9 +68,10 @@ class GUI {
   void setSliderState(const Vector2& pos, float state);
 
  private:
-  TexHandle texture;  ///< the style's texture, loaded by init
-  FontHandle font;    ///< the style's font, loaded by init
-  bool owns_style;    ///< init loaded the two above: deleting the GUI releases them
+  struct Style;
+  /// Makes this GUI's style the one the engine draws the next widgets with.
+  void use() const;
+  Style* style;  ///< shared with the other GUIs of the same folder; null if init did not make it
 };
 
 }  // namespace zel
