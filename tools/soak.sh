@@ -36,7 +36,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/soak/silence.cpp" || exit 2
+# The silence checker reads the capture through the engine's WAV reader, so it is built in the
+# build folder with the tools; the stall watcher needs nothing but the C++ library.
+if ! cmake --build "$build" --target soak_silence --parallel 2 >"$work/silence-build.txt" 2>&1; then
+  echo "soak: cannot build soak_silence in $build (configure it with -DZARNEL_TOOLS=ON)" >&2
+  cat "$work/silence-build.txt" >&2
+  exit 2
+fi
+cp "$build/tools/soak/soak_silence" "$work/silence" || exit 2
 g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/soak/stall.cpp" || exit 2
 ln -s "$root/zarnel_assets" "$work/zarnel_assets"
 printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \
