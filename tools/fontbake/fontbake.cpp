@@ -13,9 +13,7 @@
 // alpha channel, so the engine's tint colours them. Output is deterministic: the same font and
 // arguments always give the same bytes.
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <quarn/font.h>
-#include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
 #include <cmath>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "font/bft_write.h"
+#include "gfx_utils/png_write.h"
 
 namespace {
 
@@ -156,7 +155,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!stbi_write_png(png_path, width, height, 4, sheet.data(), width * 4)) {
+  if (!png_write_rgba(png_path, width, height, sheet.data())) {
     _fail("cannot write", png_path);
   }
 
