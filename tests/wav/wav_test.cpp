@@ -13,6 +13,7 @@
 #include "support/bytes.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
+#include "wav/wav_internal.h"
 
 using namespace testing_support;
 
@@ -283,6 +284,51 @@ TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
   EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);
   EXPECT_EQ(after.n_allocations - after.n_deallocations,
             before.n_allocations - before.n_deallocations);
+}
+
+// A streaming writer (OpenAL Soft's WAV output) puts placeholder sizes into the header and the
+// real ones only when it is closed. The chunk walk on its own can read such a file to its end,
+// for the tools that read captures back; the engine's own reading refuses it as cut short.
+TEST_F(WavReader, UnfinishedSizesReadToTheEndOnlyWhenAsked) {
+  const std::string samples = "\x10\x20\x30\x40\x50\x60";
+  const std::string fmt = wav_chunk("fmt ", wav_fmt_extensible_body({1, 2, 44100, 16}));
+  const std::string head = "RIFF" + le32(0xFFFFFFFF) + "WAVE" + fmt + "data";
+  const size_t data_offset = head.size() + 4;
+  constexpr int64_t kRefused = -1;
+  struct Case {
+    const char* what;
+    std::string file;
+    uint32_t to_end_size;  // the data's size read with WAV_DATA_TO_END
+    int64_t stated_size;   // as wav_parse reads it
+  } cases[] = {
+      {"placeholder past the end", head + le32(0xFFFFFFFF) + samples, 6, kRefused},
+      {"placeholder 0", head + le32(0) + samples, 6, 0},
+      {"final size, more bytes behind", head + le32(4) + samples, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+    wav_internal::WavLayout layout{};
+    Refusal why{};
+    ASSERT_TRUE(wav_internal::_read_layout(bytes, c.file.size(), wav_internal::WAV_DATA_TO_END,
+                                           &layout, &why))
+        << why.text;
+    EXPECT_EQ(layout.data_offset, data_offset);
+    EXPECT_EQ(layout.data_size, c.to_end_size);
+    EXPECT_EQ(layout.channels, 2u);
+    EXPECT_EQ(layout.sample_rate, 44100u);
+    EXPECT_EQ(layout.bits_per_sample, 16u);
+
+    WavData* wav = wav_parse(bytes, c.file.size(), &why);
+    if (c.stated_size == kRefused) {
+      EXPECT_EQ(wav, nullptr);
+      EXPECT_STREQ(why.text, "File reading error. Unexpected EOF?");
+      continue;
+    }
+    ASSERT_NE(wav, nullptr) << why.text;
+    EXPECT_EQ(wav->size, c.stated_size);
+    wav_free(wav);
+  }
 }
 
 }  // namespace
