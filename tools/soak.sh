@@ -3,6 +3,8 @@
 #
 #   bash tools/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
 #
+# BUILD_DIR holds the game and is configured with -DZARNEL_TOOLS=ON: the silence checker
+# (tools/soak/silence.cpp) is built there.
 # The game runs under its own Xvfb with its sound mixed into a WAV file. Random arrow keys are
 # held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
 # looked at to count deaths (the screen fades to black before each restart). At the end Escape
