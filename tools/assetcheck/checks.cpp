@@ -92,9 +92,11 @@ void _refuse(Verdict* v, RefusalKind kind, const std::string& why) {
 }
 
 void _refuse_unreadable(Verdict* v, const std::string& why) {
-  _refuse(v, REFUSAL_NONE, why);
+  v->refused = true;
   v->kind = REFUSAL_NONE;
   v->unreadable = true;
+  v->why = why;
+  v->warnings.clear();
 }
 
 // A file that is not what its extension says is mostly refused as malformed: the hint says
