@@ -3,6 +3,8 @@
 #
 #   bash tools/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
 #
+# BUILD_DIR holds the game and is configured with -DZARNEL_TOOLS=ON: the silence checker
+# (tools/soak/silence.cpp) is built there.
 # The game runs under its own Xvfb with its sound mixed into a WAV file. Random arrow keys are
 # held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
 # looked at to count deaths (the screen fades to black before each restart). At the end Escape
@@ -36,7 +38,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/soak/silence.cpp" || exit 2
+# The silence checker reads the capture through the engine's WAV reader, so it is built in the
+# build folder with the tools; the stall watcher needs nothing but the C++ library.
+if ! cmake --build "$build" --target soak_silence --parallel 2 >"$work/silence-build.txt" 2>&1; then
+  echo "soak: cannot build soak_silence in $build (configure it with -DZARNEL_TOOLS=ON)" >&2
+  cat "$work/silence-build.txt" >&2
+  exit 2
+fi
+cp "$build/tools/soak/soak_silence" "$work/silence" || exit 2
 g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/soak/stall.cpp" || exit 2
 ln -s "$root/zarnel_assets" "$work/zarnel_assets"
 printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \

@@ -135,7 +135,7 @@ bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* 
     return _fail(why, kShortFile);
   }
   // The name is checked against its buffer before it is read.
-  if (name_length >= FONT_SHEET_NAME_SIZE) return _fail(why, kInvalidFont);
+  if (name_length > FONT_SHEET_NAME_MAX) return _fail(why, kInvalidFont);
   if (!bytes_read(&in, sheet_name, name_length)) return _fail(why, kShortFile);
   sheet_name[name_length] = '\0';
   *height = line_height;

@@ -6,6 +6,11 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 
+#include "wav/wav_internal.h"
+
+using wav_internal::WavDataEnd;
+using wav_internal::WavLayout;
+
 namespace {
 
 // Chunk identifiers as read little-endian from disk: the four characters in natural order.
@@ -45,14 +50,11 @@ constexpr Encoding kEncodings[] = {
     {0x0055, "MPEG layer 3"},
 };
 
+// What the chunk walk has found so far.
 struct WavHeader {
   bool has_format;
-  uint16_t channels;
-  uint32_t sample_rate;
-  uint16_t bits_per_sample;
   bool has_data;
-  size_t data_offset;
-  uint32_t data_size;
+  WavLayout layout;
 };
 
 bool _unsupported_encoding(uint16_t tag, const char* source, Refusal* why) {
@@ -79,11 +81,11 @@ bool _read_format(const uint8_t* body, uint32_t size, WavHeader* h, Refusal* why
   uint16_t tag = 0, ignored16 = 0;
   uint32_t ignored32 = 0;
   bytes_read_uint16(&in, &tag);
-  bytes_read_uint16(&in, &h->channels);
-  bytes_read_uint32(&in, &h->sample_rate);
+  bytes_read_uint16(&in, &h->layout.channels);
+  bytes_read_uint32(&in, &h->layout.sample_rate);
   bytes_read_uint32(&in, &ignored32);  // bytes per second
   bytes_read_uint16(&in, &ignored16);  // block alignment
-  bytes_read_uint16(&in, &h->bits_per_sample);
+  bytes_read_uint16(&in, &h->layout.bits_per_sample);
   if (tag == kTagExtensible) {
     if (size < kExtensibleFormatSize) {
       return refusal_set(why, REFUSAL_MALFORMED, "Extensible format chunk of %u bytes is too short",
@@ -113,7 +115,7 @@ bool _read_format(const uint8_t* body, uint32_t size, WavHeader* h, Refusal* why
 // format. Once both are known nothing further is read, so whatever a file keeps after its data
 // (tags, cue points, junk) does not matter. Every size is held against the bytes present before
 // anything is allocated.
-bool _read_header(ByteReader* in, WavHeader* h, Refusal* why) {
+bool _read_header(ByteReader* in, WavDataEnd data_end, WavHeader* h, Refusal* why) {
   uint32_t id = 0, riff_size = 0;
   if (!bytes_read_uint32(in, &id)) return refusal_set(why, REFUSAL_MALFORMED, "%s", kShortFile);
   if (id == kRf64Id || id == kBw64Id) {
@@ -131,6 +133,9 @@ bool _read_header(ByteReader* in, WavHeader* h, Refusal* why) {
     uint32_t size = 0;
     if (!bytes_read_uint32(in, &id) || !bytes_read_uint32(in, &size)) break;
     const size_t left = in->size - in->offset;
+    if (id == kDataId && data_end == wav_internal::WAV_DATA_TO_END && (size == 0 || size > left)) {
+      size = left > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(left);
+    }
     if (size > left) return refusal_set(why, REFUSAL_MALFORMED, "%s", kShortFile);
     if (id == kFmtId) {
       if (h->has_format) return refusal_set(why, REFUSAL_MALFORMED, "More than one format chunk");
@@ -139,8 +144,8 @@ bool _read_header(ByteReader* in, WavHeader* h, Refusal* why) {
       // Two blocks of samples before any format: which one is the sound is anybody's guess.
       if (h->has_data) return refusal_set(why, REFUSAL_MALFORMED, "More than one data chunk");
       h->has_data = true;
-      h->data_offset = in->offset;
-      h->data_size = size;
+      h->layout.data_offset = in->offset;
+      h->layout.data_size = size;
     }
     in->offset += size;
     if (size % 2 == 1 && in->offset < in->size) in->offset += 1;
@@ -156,20 +161,30 @@ bool _read_header(ByteReader* in, WavHeader* h, Refusal* why) {
 
 }  // namespace
 
-WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why) {
+bool wav_internal::_read_layout(const uint8_t* bytes, size_t size, WavDataEnd data_end,
+                                WavLayout* layout, Refusal* why) {
   ByteReader in{bytes, size, 0};
   WavHeader h{};
-  if (!_read_header(&in, &h, why)) return nullptr;
-  const uint32_t data_size = h.data_size;
-  const uint32_t bits_per_sample = h.bits_per_sample;
+  if (!_read_header(&in, data_end, &h, why)) return false;
+  *layout = h.layout;
+  return true;
+}
+
+WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why) {
+  WavLayout layout{};
+  if (!wav_internal::_read_layout(bytes, size, wav_internal::WAV_DATA_AS_STATED, &layout, why)) {
+    return nullptr;
+  }
+  const uint32_t data_size = layout.data_size;
+  const uint32_t bits_per_sample = layout.bits_per_sample;
 
   WavData* wav = static_cast<WavData*>(mem_alloc(sizeof(WavData), __FILE__, __LINE__));
-  wav->sample_rate = h.sample_rate;
+  wav->sample_rate = layout.sample_rate;
   wav->bits_per_sample = bits_per_sample;
-  wav->channels = h.channels;
+  wav->channels = layout.channels;
   wav->size = data_size;
   wav->data = static_cast<uint8_t*>(mem_alloc(data_size, __FILE__, __LINE__));
-  if (data_size > 0) std::memcpy(wav->data, bytes + h.data_offset, data_size);
+  if (data_size > 0) std::memcpy(wav->data, bytes + layout.data_offset, data_size);
 
   // Files store 16-bit samples little-endian; only a big-endian host has to turn them round.
   if (bits_per_sample == 16 && endian_swap2(1) != 1) {

@@ -29,7 +29,9 @@
 
 namespace {
 
-// A 0.4 s tone of 440 Hz, 16-bit mono at 22050 Hz, as a canonical WAV file.
+// A 0.4 s tone of 440 Hz, 16-bit mono at 22050 Hz, as a canonical WAV file. The installed engine
+// reads WAV files but writes none, so a program of its own that makes its sounds writes them
+// itself, with nothing but the standard library: that is what this shows.
 bool write_tone(const char* path) {
   const uint32_t rate = 22050;
   const uint32_t count = rate * 2 / 5;

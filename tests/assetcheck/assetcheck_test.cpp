@@ -25,7 +25,7 @@ ChildResult run_assetcheck(const std::vector<std::string>& args) {
 
 // A canonical WAV holding `bytes` bytes of silence.
 std::string quiet_wav(const WavFormat& format, uint32_t bytes) {
-  return wav_file(format, std::string(bytes, '\0'));
+  return wav_encode(format, std::string(bytes, '\0'));
 }
 
 // A game folder: the working folder "game" with its assets under "game/assets", one file for
@@ -59,7 +59,8 @@ class AssetFolder : public testing::Test {
 
     // Sheets are named from the working folder, as the engine opens them.
     ASSERT_TRUE(shell("convert -size 32x16 xc:white PNG32:" + a + "fonts/sheet.png"));
-    const std::vector<BftGlyph> inside = {{'A', 0, 0, 8, 16, 0, 0, 9}, {'B', 8, 0, 8, 16, 0, 0, 9}};
+    const std::vector<BftRecord> inside = {{'A', 0, 0, 8, 16, 0, 0, 9},
+                                           {'B', 8, 0, 8, 16, 0, 0, 9}};
     write_file(a + "fonts/good.bft", bft_file(a + "fonts/sheet.png", inside));
     write_file(a + "fonts/beside.bft", bft_file("sheet.png", inside));
     write_file(a + "fonts/lost.bft", bft_file("nowhere/sheet.png", inside));

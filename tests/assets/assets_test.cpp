@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <quarn/system_sdl.h>
+#include <quarn/wav.h>
 #include "support/bytes.h"
 #include "support/support.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
 
 using testing_support::exec_program;
 using testing_support::read_file;
@@ -119,28 +117,30 @@ TEST(Assets, IconGeneratorReproducesCommittedIconsByteForByte) {
     std::string kept = read_file(source_dir() + "/packaging/icons/" + name);
     ASSERT_FALSE(kept.empty()) << name;
     EXPECT_TRUE(fresh == kept) << name << " differs from the committed copy";
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(kept.data()),
-                                                static_cast<int>(kept.size()), &w, &h, &channels, 4);
+    int w = 0, h = 0;
+    uint8_t* data =
+        tex_decode(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), &w, &h, nullptr);
     ASSERT_NE(data, nullptr) << name;
     EXPECT_EQ(w, size);
     EXPECT_EQ(h, size);
     // Rounded corners: the corner pixel is clear, the centre opaque.
     EXPECT_EQ(data[3], 0) << name;
     EXPECT_EQ(data[((size / 2) * size + size / 2) * 4 + 3], 255) << name;
-    stbi_image_free(data);
+    tex_decode_free(data);
   }
 }
 
-// The sprite sheet, decoded the way the game decodes it (four 8-bit channels).
+// The sprite sheet, decoded the way the game decodes it (the engine's image reader, four 8-bit
+// channels).
 class Sheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    int channels = 0;
-    unsigned char* data = stbi_load(committed("snake128.png").c_str(), &w, &h, &channels, 4);
+    const std::string file = read_file(committed("snake128.png"));
+    uint8_t* data =
+        tex_decode(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &w, &h, nullptr);
     ASSERT_NE(data, nullptr);
     pixels.assign(data, data + w * h * 4);
-    stbi_image_free(data);
+    tex_decode_free(data);
   }
   uint32_t px(int x, int y) const {
     const unsigned char* p = &pixels[(y * w + x) * 4];
@@ -270,8 +270,14 @@ Wav load_canonical_wav(const std::string& name) {
   EXPECT_EQ(get16(b, 34), 16u);
   EXPECT_EQ(b.substr(36, 4), "data");
   EXPECT_EQ(get32(b, 40), b.size() - 44);
-  for (size_t i = 44; i + 1 < b.size(); i += 2)
-    wav.samples.push_back(static_cast<int16_t>(get16(b, i)));
+  // The samples as the engine reads them.
+  Refusal why{};
+  WavData* data = wav_parse(reinterpret_cast<const uint8_t*>(b.data()), b.size(), &why);
+  EXPECT_NE(data, nullptr) << why.text;
+  if (!data) return wav;
+  wav.samples.resize(data->size / 2);
+  std::memcpy(wav.samples.data(), data->data, wav.samples.size() * 2);  // 16-bit, host order
+  wav_free(data);
   return wav;
 }
 

@@ -80,9 +80,10 @@ TEST(Example, RunsAndDrawsItsCommittedPicture) {
   for (const char* dir : {"gui_style", "zarnel_assets", "examples"}) {
     ASSERT_EQ(std::system(("ln -s " + source_dir() + "/" + dir + " " + dir).c_str()), 0);
   }
-  // OpenAL Soft's WAV writer stands in for the sound card.
-  write_file("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + scratch.file("heard.wav") +
-                                "\n");
+  // OpenAL Soft's WAV writer stands in for the sound card, in 16-bit integer samples as every
+  // capture of the tests (the engine's WAV reader, which reads them back, reads integer PCM).
+  write_file("alsoft.conf", "[general]\ndrivers = wave\nsample-type = int16\n[wave]\nfile = " +
+                                scratch.file("heard.wav") + "\n");
   // In the sanitizer build the GL driver is unloaded when the window closes, and the leak check
   // at exit meets its allocations without a module name to suppress them by; the engine's own
   // leaks are the unit tests' business. Here the exit status counts.

@@ -19,7 +19,7 @@ using namespace testing_support;
 namespace {
 
 // A glyph record for `code` with the sizes of no interest here.
-BftGlyph record(int code) { return {code, 0, 0, 4, 4, 0, 0, 5}; }
+BftRecord record(int code) { return {code, 0, 0, 4, 4, 0, 0, 5}; }
 
 // Opens a window in a child, loads each path in turn and closes everything again.
 ChildResult load_in_child(const std::vector<std::string>& paths) {

@@ -181,25 +181,21 @@ TEST_F(Fonts, BakedDefaultFontMatchesItsFileAndDrawsInsideItsBox) {
   FontHandle f = load("gui_style/nova.bft");
   ASSERT_EQ(chdir(here.c_str()), 0);
 
-  // Read the advances straight from the file to compare with what the loader made of them.
+  // Read the file's height and advances with the format's reader, to compare with what the
+  // loaded font measures.
   const std::string bytes = read_file(source_dir() + "/gui_style/nova.bft");
-  auto u16 = [&](size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
-  };
-  ASSERT_EQ(bytes.substr(0, 4), "FONT");
-  const size_t name_length = u16(6);
-  const size_t count = u16(8 + name_length);
-  float advance[256] = {};
-  for (size_t i = 0; i < count; ++i) {
-    const size_t at = 10 + name_length + 16 * i;
-    advance[u16(at)] = static_cast<int16_t>(u16(at + 14));
-  }
-  EXPECT_FLOAT_EQ(font_height(f), u16(4));
-  EXPECT_GT(advance['W'], advance['i']);
+  const uint8_t* file = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t offset = 0;
+  float height = 0;
+  char sheet[FONT_SHEET_NAME_SIZE];
+  static Glyph glyphs[FONT_GLYPHS];
+  ASSERT_TRUE(font_read_header(file, bytes.size(), &offset, &height, sheet, nullptr));
+  ASSERT_TRUE(font_read_glyphs(file, bytes.size(), &offset, glyphs, nullptr));
+  EXPECT_FLOAT_EQ(font_height(f), height);
+  EXPECT_GT(glyphs['W'].advance, glyphs['i'].advance);
   const char* text = "Quick \xC4\xE9 fox";
   float expected = 0;
-  for (const char* c = text; *c; ++c) expected += advance[static_cast<uint8_t>(*c)];
+  for (const char* c = text; *c; ++c) expected += glyphs[static_cast<uint8_t>(*c)].advance;
   EXPECT_FLOAT_EQ(font_width(f, text), expected);
 
   // Every lit pixel of the drawn text lies in the box font_rect_ex gives.

@@ -25,7 +25,7 @@ std::string _tone_wav(float hz, float seconds) {
     float s = 0.3f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / rate);
     testing_support::put16(&samples, static_cast<uint16_t>(static_cast<int16_t>(s * 32767.0f)));
   }
-  return testing_support::wav_file({1, 1, rate, 16}, samples);  // PCM, mono, 16 bits
+  return wav_encode({1, 1, rate, 16}, samples);  // PCM, mono, 16 bits
 }
 
 // Stand-ins for the game's assets, made once per test binary. The sounds last long enough to be

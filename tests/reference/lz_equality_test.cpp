@@ -9,10 +9,12 @@
 #include <quarn/utils.h>
 #include "reference/inputs.h"
 #include "reference/reference.h"
+#include "support/lz_stream.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing_support::LzItem;
 
 // The decoded bytes, or nothing with `ok` false when the engine rejects the stream.
 Bytes engine_decompress(const Bytes& stream, bool* ok) {
@@ -44,33 +46,6 @@ Bytes periodic(size_t size, size_t period) {
 Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-struct Match {
-  size_t code;  // stream position of the 2-byte code
-  uint32_t at;  // output position the match starts at
-};
-
-// The matches of a well-formed stream, with where they sit in the stream and in the output.
-std::vector<Match> match_items(const Bytes& stream) {
-  uint32_t n = stream[0] | stream[1] << 8 | stream[2] << 16 | static_cast<uint32_t>(stream[3]) << 24;
-  std::vector<Match> out;
-  size_t r = 4;
-  uint32_t at = 0;
-  while (at < n) {
-    uint8_t flags = stream.at(r++);
-    for (int k = 0; k < 8 && at < n; ++k) {
-      if (flags & (1 << k)) {
-        out.push_back({r, at});
-        at += (stream.at(r + 1) >> 3) + 3;
-        r += 2;
-      } else {
-        r += 1;
-        at += 1;
-      }
-    }
-  }
   return out;
 }
 
@@ -135,7 +110,10 @@ TEST(LzEquality, DecoderAgreesWithThePlainDecoderOnDamagedStreams) {
   int accepted = 0, rejected = 0;
   for (const Bytes& data : sources) {
     const Bytes good = reference::engine_lz_compress(data);
-    const std::vector<Match> matches = match_items(good);
+    std::vector<LzItem> matches;
+    for (const LzItem& it : testing_support::lz_items(good)) {
+      if (it.match) matches.push_back(it);
+    }
     ASSERT_FALSE(matches.empty());
     for (int trial = 0; trial < 600; ++trial) {
       Bytes bad = good;
@@ -154,12 +132,12 @@ TEST(LzEquality, DecoderAgreesWithThePlainDecoderOnDamagedStreams) {
           break;
         }
         case 3: {  // one match pointed at, just before or just after its own position
-          const Match& m = matches[random(static_cast<uint32_t>(matches.size()))];
+          const LzItem& m = matches[random(static_cast<uint32_t>(matches.size()))];
           int64_t src = static_cast<int64_t>(m.at) + static_cast<int64_t>(random(3)) - 1;
           int64_t offset = src - (m.at > 2048 ? m.at - 2048 : 0);
           if (offset < 0 || offset > 2047) break;
-          bad[m.code] = static_cast<uint8_t>(offset & 0xFF);
-          bad[m.code + 1] = static_cast<uint8_t>((bad[m.code + 1] & 0xF8) | (offset >> 8));
+          bad[m.pos] = static_cast<uint8_t>(offset & 0xFF);
+          bad[m.pos + 1] = static_cast<uint8_t>((bad[m.pos + 1] & 0xF8) | (offset >> 8));
           break;
         }
       }

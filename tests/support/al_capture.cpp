@@ -6,12 +6,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "support/support.h"
+#include "wav/wav_internal.h"
 
 namespace testing_support {
 
@@ -81,55 +81,41 @@ std::vector<float> AudioClip::mono() const {
 
 AudioClip read_wav_clip(const std::string& path) {
   const std::string b = read_file(path);
-  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
-    throw std::runtime_error("not a WAV file: " + path);
+  // The engine's own chunk walk; a capture whose writer never filled in its final sizes is read
+  // to the end of what it holds.
+  wav_internal::WavLayout layout{};
+  Refusal why{};
+  if (!wav_internal::_read_layout(reinterpret_cast<const uint8_t*>(b.data()), b.size(),
+                                  wav_internal::WAV_DATA_TO_END, &layout, &why)) {
+    throw std::runtime_error("cannot read " + path + ": " + why.text);
   }
   AudioClip clip;
-  uint16_t tag = 0;
-  size_t at = 12;
-  while (at + 8 <= b.size()) {
-    const std::string id = b.substr(at, 4);
-    const uint32_t size = get32(b, at + 4);
-    const size_t body = at + 8;
-    if (id == "fmt ") {
-      tag = get16(b, body);
-      clip.channels = get16(b, body + 2);
-      clip.rate = get32(b, body + 4);
-      clip.bits = get16(b, body + 14);
-      if (tag == 0xFFFE) tag = get16(b, body + 24);  // extensible: the sub-format's first word
-    } else if (id == "data") {
-      size_t end = body + size;
-      if (size == 0 || end > b.size()) end = b.size();
-      if (clip.channels == 0 || clip.bits == 0) throw std::runtime_error("data before fmt");
-      const size_t width = clip.bits / 8;
-      const size_t count = (end - body) / width / clip.channels * clip.channels;
-      clip.samples.resize(count);
-      for (size_t i = 0; i < count; ++i) {
-        const size_t p = body + i * width;
-        float v = 0;
-        if (tag == 3 && clip.bits == 32) {
-          const uint32_t bits = get32(b, p);
-          std::memcpy(&v, &bits, 4);
-        } else if (clip.bits == 8) {
-          v = (static_cast<uint8_t>(b[p]) - 128) / 128.0f;
-        } else if (clip.bits == 16) {
-          v = static_cast<int16_t>(get16(b, p)) / 32768.0f;
-        } else if (clip.bits == 24) {
-          int32_t s = static_cast<int32_t>(get16(b, p) | static_cast<uint8_t>(b[p + 2]) << 16);
-          if (s & 0x800000) s -= 0x1000000;
-          v = s / 8388608.0f;
-        } else if (clip.bits == 32) {
-          v = static_cast<float>(static_cast<int32_t>(get32(b, p)) / 2147483648.0);
-        } else {
-          throw std::runtime_error("unsupported sample size");
-        }
-        clip.samples[i] = v;
-      }
-      return clip;
-    }
-    at = body + size + (size & 1);
+  clip.channels = layout.channels;
+  clip.rate = layout.sample_rate;
+  clip.bits = layout.bits_per_sample;
+  if (clip.channels == 0 || clip.bits % 8 != 0 || clip.bits == 0 || clip.bits > 32) {
+    throw std::runtime_error("unsupported sample size or channel count in " + path);
   }
-  throw std::runtime_error("no data chunk in " + path);
+  const size_t width = clip.bits / 8;
+  const size_t count = layout.data_size / width / clip.channels * clip.channels;
+  clip.samples.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t p = layout.data_offset + i * width;
+    float v = 0;
+    if (clip.bits == 8) {
+      v = (static_cast<uint8_t>(b[p]) - 128) / 128.0f;
+    } else if (clip.bits == 16) {
+      v = static_cast<int16_t>(get16(b, p)) / 32768.0f;
+    } else if (clip.bits == 24) {
+      int32_t s = static_cast<int32_t>(get16(b, p) | static_cast<uint8_t>(b[p + 2]) << 16);
+      if (s & 0x800000) s -= 0x1000000;
+      v = s / 8388608.0f;
+    } else {
+      v = static_cast<float>(static_cast<int32_t>(get32(b, p)) / 2147483648.0);
+    }
+    clip.samples[i] = v;
+  }
+  return clip;
 }
 
 double correlation_at(const std::vector<float>& hay, size_t offset,

@@ -40,9 +40,10 @@ struct AudioClip {
   std::vector<float> mono() const;
 };
 
-// Reads PCM WAV (8/16/24/32-bit integer or 32-bit float, plain or extensible format chunk,
-// other chunks skipped). A data size of 0 or past the end (a file still being written) reads to
-// the end of the file. Throws std::runtime_error on a file it cannot read.
+// Reads integer PCM WAV of 8, 16, 24 or 32 bits through the engine's reader (plain or extensible
+// format chunk, other chunks skipped). A data size of 0 or past the end (a file still being
+// written) reads to the end of the file. Throws std::runtime_error on a file it cannot read,
+// with the reader's reason.
 AudioClip read_wav_clip(const std::string& path);
 
 // Normalised cross-correlation of `needle` with `hay` starting at `offset` (1 = same shape up

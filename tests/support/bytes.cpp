@@ -43,69 +43,21 @@ void put32_be(std::string* out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(v >> shift));
 }
 
-std::string riff_chunk(const std::string& id, const std::string& body) {
-  std::string out = id;
-  put32(&out, static_cast<uint32_t>(body.size()));
-  out += body;
-  if (body.size() % 2) out.push_back('\0');
-  return out;
-}
-
-std::string wav_fmt_body(const WavFormat& f) {
-  const uint32_t block = f.channels * ((f.bits + 7u) / 8u);
-  std::string out;
-  put16(&out, f.tag);
-  put16(&out, f.channels);
-  put32(&out, f.rate);
-  put32(&out, f.rate * block);
-  put16(&out, block);
-  put16(&out, f.bits);
-  return out;
-}
-
 std::string wav_fmt_extensible_body(const WavFormat& f) {
   WavFormat outer = f;
-  outer.tag = 0xFFFE;
-  std::string out = wav_fmt_body(outer);
+  outer.tag = WAV_TAG_EXTENSIBLE;
+  std::string out = wav_format_body(outer);
   put16(&out, 22);  // extension size
-  put16(&out, f.bits);
+  put16(&out, f.bits_per_sample);
   put32(&out, f.channels == 1 ? 0x4u : f.channels == 2 ? 0x3u : 0u);
   put16(&out, f.tag);
   out += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   return out;
 }
 
-std::string riff_wave(const std::vector<std::string>& chunks) {
-  std::string body = "WAVE";
-  for (const std::string& c : chunks) body += c;
-  std::string out = "RIFF";
-  put32(&out, static_cast<uint32_t>(body.size()));
-  return out + body;
-}
-
-std::string wav_file(const WavFormat& format, const std::string& data) {
-  // The canonical header never pads: an odd data size ends the file there.
-  std::string data_chunk = "data";
-  put32(&data_chunk, static_cast<uint32_t>(data.size()));
-  data_chunk += data;
-  return riff_wave({riff_chunk("fmt ", wav_fmt_body(format)), data_chunk});
-}
-
-std::string bft_record(const BftGlyph& g) {
-  std::string out;
-  for (int v : {g.code, g.x, g.y, g.width, g.height, g.x_offset, g.y_offset, g.advance}) {
-    put16(&out, static_cast<uint32_t>(v));
-  }
-  return out;
-}
-
-std::string bft_file(const std::string& sheet, const std::vector<BftGlyph>& glyphs, int height,
+std::string bft_file(const std::string& sheet, const std::vector<BftRecord>& glyphs, int height,
                      const std::string& magic) {
-  std::string out = magic + le16(static_cast<uint32_t>(height)) +
-                    le16(static_cast<uint32_t>(sheet.size())) + sheet +
-                    le16(static_cast<uint32_t>(glyphs.size()));
-  for (const BftGlyph& g : glyphs) out += bft_record(g);
-  return out;
+  return bft_encode(height, sheet, glyphs).replace(0, 4, magic);
 }
 
 uint32_t ogg_crc(const std::string& page) {

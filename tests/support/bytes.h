@@ -1,7 +1,9 @@
 // Byte builders for hand-made fixtures: little-endian numbers, and the smallest well-formed
 // files of each format the engine reads, so that a test spells out only the bytes it changes.
+// WAV and ".bft" files come from the writers the tools use too (wav/wav_write.h and
+// font/bft_write.h, included here).
 //
-//   std::string wav = wav_file({1, 2, 8000, 16}, std::string(400, '\0'));  // PCM stereo
+//   std::string wav = wav_encode({WAV_TAG_PCM, 2, 8000, 16}, std::string(400, '\0'));
 //   std::string bft = bft_file("s.png", {{'A', 0, 0, 4, 4, 0, 0, 5}});
 //   std::string page = ogg_page(OGG_FIRST_PAGE, 0, 0, lacing, packet);
 //   std::string png = png_file(2, 2, PNG_RGBA, filtered_rows);
@@ -11,6 +13,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "font/bft_write.h"
+#include "wav/wav_write.h"
 
 namespace testing_support {
 
@@ -31,35 +36,16 @@ void put32_be(std::string* out, uint32_t v);
 
 // ---- RIFF/WAVE ---------------------------------------------------------------------------------
 
-struct WavFormat {
-  uint16_t tag = 1;  // 1: integer PCM
-  uint16_t channels = 1;
-  uint32_t rate = 22050;
-  uint16_t bits = 16;
-};
-// One RIFF chunk: id, size, body and the pad byte an odd-sized body is followed by.
-std::string riff_chunk(const std::string& id, const std::string& body);
-// The 16-byte body of a "fmt " chunk; block alignment and byte rate follow from the format.
-std::string wav_fmt_body(const WavFormat& format);
 // The 40-byte body of an extensible "fmt " chunk whose sub-format is `format.tag` with the
 // standard GUID tail (1: integer PCM, 3: IEEE float); valid bits equal the container's, the
 // channel mask is the usual one for mono and stereo.
 std::string wav_fmt_extensible_body(const WavFormat& format);
-// "RIFF" <size> "WAVE" and the chunks given, in order; the RIFF size is that of what follows.
-std::string riff_wave(const std::vector<std::string>& chunks);
-// The canonical file: a 16-byte "fmt " chunk and the "data" chunk right behind it (44-byte
-// header).
-std::string wav_file(const WavFormat& format, const std::string& data);
 
 // ---- Bitmap fonts (".bft") --------------------------------------------------------------------
 
-struct BftGlyph {
-  int code, x, y, width, height, x_offset, y_offset, advance;
-};
-// One glyph record: eight little-endian 16-bit values.
-std::string bft_record(const BftGlyph& glyph);
-// A whole font: magic, line height, the sheet's path, the record count and the records.
-std::string bft_file(const std::string& sheet, const std::vector<BftGlyph>& glyphs,
+// A whole font with a line height of 12 unless told otherwise; `magic` replaces "FONT", for a
+// file that is not a font.
+std::string bft_file(const std::string& sheet, const std::vector<BftRecord>& glyphs,
                      int height = 12, const std::string& magic = "FONT");
 
 // ---- Ogg pages ---------------------------------------------------------------------------------

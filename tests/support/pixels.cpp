@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "gfx_utils/png_write.h"
 
 namespace testing_support {
 
@@ -66,9 +64,8 @@ Image load_png(const std::string& path) {
 }
 
 bool save_png(const Image& image, const std::string& path) {
-  if (image.width == 0 || image.height == 0) return false;
-  return stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height),
-                        4, image.rgba.data(), static_cast<int>(image.width * 4)) != 0;
+  return png_write_rgba(path, static_cast<int>(image.width), static_cast<int>(image.height),
+                        image.rgba.data());
 }
 
 bool screenshot_png(const std::string& path) {

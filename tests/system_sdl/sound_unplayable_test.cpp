@@ -19,7 +19,7 @@ namespace {
 
 // A canonical 44-byte-header PCM WAV with `data_size` bytes of quiet samples.
 std::string quiet_wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_size) {
-  return wav_file({1, channels, rate, bits}, std::string(data_size, '\0'));
+  return wav_encode({1, channels, rate, bits}, std::string(data_size, '\0'));
 }
 
 // The Ogg Vorbis file with its sample rate replaced (the identification header is the first

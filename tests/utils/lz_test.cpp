@@ -7,10 +7,12 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 #include "reference/inputs.h"
+#include "support/lz_stream.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing_support::LzItem;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -24,37 +26,12 @@ Bytes noise(size_t size, uint32_t seed) {
   return out;
 }
 
-struct Item {
-  uint32_t at;  // output position the item starts at
-  bool match;
-  uint32_t offset, length;
-};
-
-// Walks a well-formed stream and lists its items, to look at single decisions of the encoder.
-std::vector<Item> items(const Bytes& stream) {
-  // Widened before shifting: a byte promoted to int and shifted by 24 would land in the int's
-  // sign bit (undefined before C++14, and not what a reader of an unsigned length expects).
-  const uint32_t n = uint32_t{stream[0]} | uint32_t{stream[1]} << 8 | uint32_t{stream[2]} << 16 |
-                     uint32_t{stream[3]} << 24;
-  std::vector<Item> out;
-  size_t r = 4;
-  uint32_t at = 0;
-  while (at < n) {
-    uint8_t flags = stream.at(r++);
-    for (int k = 0; k < 8 && at < n; ++k) {
-      if (flags & (1 << k)) {
-        const uint32_t code = uint32_t{stream.at(r)} | uint32_t{stream.at(r + 1)} << 8;
-        r += 2;
-        out.push_back({at, true, code & 0x7FF, (code >> 11) + 3});
-        at += (code >> 11) + 3;
-      } else {
-        out.push_back({at, false, 0, 1});
-        r += 1;
-        at += 1;
-      }
-    }
-  }
-  EXPECT_EQ(r, stream.size());
+// The stream's items, to look at single decisions of the encoder; the walk must end exactly at
+// the stream's end.
+std::vector<LzItem> items(const Bytes& stream) {
+  size_t end = 0;
+  std::vector<LzItem> out = testing_support::lz_items(stream, &end);
+  EXPECT_EQ(end, stream.size());
   return out;
 }
 
@@ -128,7 +105,7 @@ TEST(Lz, OffsetsCountFromTheStartOfTheWindow) {
   data[3034] = static_cast<uint8_t>(data[2934] + 1);
   Bytes stream = reference::engine_lz_compress(data);
   bool found = false;
-  for (const Item& it : items(stream)) {
+  for (const LzItem& it : items(stream)) {
     if (it.at == 3000) {
       found = true;
       EXPECT_TRUE(it.match);

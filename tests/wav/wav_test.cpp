@@ -13,6 +13,7 @@
 #include "support/bytes.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
+#include "wav/wav_internal.h"
 
 using namespace testing_support;
 
@@ -83,18 +84,18 @@ TEST_F(WavReader, ChunkLayouts) {
   const std::string cut = "File reading error. Unexpected EOF?";
 
   const WavFormat mono8{1, 1, 8000, 8};
-  const std::string fmt = riff_chunk("fmt ", wav_fmt_body(mono8));
+  const std::string fmt = wav_chunk("fmt ", wav_format_body(mono8));
   const std::string samples = "\x01\x02\x03";  // three 8-bit frames: an odd-sized data chunk
-  const std::string data = riff_chunk("data", samples);
-  const std::string list = riff_chunk("LIST", "INFOISFT" + le32(5) + "zarn" + std::string(2, 0));
-  const std::string fmt18 = riff_chunk("fmt ", wav_fmt_body(mono8) + le16(0));
-  const std::string fmt_ext = riff_chunk("fmt ", wav_fmt_extensible_body(mono8));
+  const std::string data = wav_chunk("data", samples);
+  const std::string list = wav_chunk("LIST", "INFOISFT" + le32(5) + "zarn" + std::string(2, 0));
+  const std::string fmt18 = wav_chunk("fmt ", wav_format_body(mono8) + le16(0));
+  const std::string fmt_ext = wav_chunk("fmt ", wav_fmt_extensible_body(mono8));
   std::string odd_guid = wav_fmt_extensible_body(mono8);
   odd_guid[30] = 0x11;  // not the standard GUID tail
-  const std::string fmt14 = riff_chunk("fmt ", wav_fmt_body(mono8).substr(0, 14));
-  const std::string fmt_ext18 = riff_chunk("fmt ", wav_fmt_extensible_body(mono8).substr(0, 18));
+  const std::string fmt14 = wav_chunk("fmt ", wav_format_body(mono8).substr(0, 14));
+  const std::string fmt_ext18 = wav_chunk("fmt ", wav_fmt_extensible_body(mono8).substr(0, 18));
   // The data chunk's header cut in half; the RIFF size still counts the whole file.
-  const std::string cut_header = riff_wave({fmt, data}).substr(0, 40);
+  const std::string cut_header = wav_riff({fmt, data}).substr(0, 40);
 
   struct Row {
     const char* what;
@@ -120,17 +121,17 @@ TEST_F(WavReader, ChunkLayouts) {
        REFUSAL_NONE,
        "",
        {1, 2, 8000, 24}},
-      {"18-byte format chunk", riff_wave({fmt18, data}), REFUSAL_NONE, "", mono8},
-      {"fact chunk before the data", riff_wave({fmt, riff_chunk("fact", le32(3)), data}),
+      {"18-byte format chunk", wav_riff({fmt18, data}), REFUSAL_NONE, "", mono8},
+      {"fact chunk before the data", wav_riff({fmt, wav_chunk("fact", le32(3)), data}),
        REFUSAL_NONE, "", mono8},
       {"odd-sized chunk and its pad byte before the data",
-       riff_wave({fmt, riff_chunk("junk", "abc"), data}), REFUSAL_NONE, "", mono8},
-      {"data (odd size, padded) before the format", riff_wave({list, data, fmt}), REFUSAL_NONE, "",
+       wav_riff({fmt, wav_chunk("junk", "abc"), data}), REFUSAL_NONE, "", mono8},
+      {"data (odd size, padded) before the format", wav_riff({list, data, fmt}), REFUSAL_NONE, "",
        mono8},
-      {"chunks after the data", riff_wave({fmt, data, list, fmt}), REFUSAL_NONE, "", mono8},
-      {"bytes after the data that are no chunk", riff_wave({fmt, data}) + "tail", REFUSAL_NONE, "",
+      {"chunks after the data", wav_riff({fmt, data, list, fmt}), REFUSAL_NONE, "", mono8},
+      {"bytes after the data that are no chunk", wav_riff({fmt, data}) + "tail", REFUSAL_NONE, "",
        mono8},
-      {"extensible PCM", riff_wave({fmt_ext, data}), REFUSAL_NONE, "", mono8},
+      {"extensible PCM", wav_riff({fmt_ext, data}), REFUSAL_NONE, "", mono8},
       // Encodings and containers the engine does not play, named.
       {"sox's IEEE float", by_sox("-e floating-point -b 32"), REFUSAL_UNSUPPORTED,
        unsupported("IEEE float (format tag 0x0003)")},
@@ -145,30 +146,30 @@ TEST_F(WavReader, ChunkLayouts) {
       {"sox's Microsoft ADPCM", by_sox("-e ms-adpcm"), REFUSAL_UNSUPPORTED,
        unsupported("Microsoft ADPCM (format tag 0x0002)")},
       {"a canonical file whose tag says IEEE float",
-       wav_file({3, 1, 8000, 32}, std::string(8, '\0')), REFUSAL_UNSUPPORTED,
+       wav_encode({3, 1, 8000, 32}, std::string(8, '\0')), REFUSAL_UNSUPPORTED,
        unsupported("IEEE float (format tag 0x0003)")},
-      {"unknown format tag", riff_wave({riff_chunk("fmt ", wav_fmt_body({0x1234})), data}),
+      {"unknown format tag", wav_riff({wav_chunk("fmt ", wav_format_body({0x1234})), data}),
        REFUSAL_UNSUPPORTED, unsupported("with format tag 0x1234")},
-      {"extensible with a GUID of its own", riff_wave({riff_chunk("fmt ", odd_guid), data}),
+      {"extensible with a GUID of its own", wav_riff({wav_chunk("fmt ", odd_guid), data}),
        REFUSAL_UNSUPPORTED,
        unsupported("with extensible sub-format 00000001-0000-0011-8000-00AA00389B71")},
       {"ffmpeg's RF64", by_ffmpeg("8000", "-ac 1 -c:a pcm_s16le -rf64 always"), REFUSAL_UNSUPPORTED,
        "Unsupported container RF64 (64-bit RIFF): only RIFF WAV files are read"},
       // Broken or ambiguous.
-      {"format chunk of 14 bytes", riff_wave({fmt14, data}), REFUSAL_MALFORMED,
+      {"format chunk of 14 bytes", wav_riff({fmt14, data}), REFUSAL_MALFORMED,
        "Format chunk of 14 bytes is too short"},
-      {"extensible format chunk of 18 bytes", riff_wave({fmt_ext18, data}), REFUSAL_MALFORMED,
+      {"extensible format chunk of 18 bytes", wav_riff({fmt_ext18, data}), REFUSAL_MALFORMED,
        "Extensible format chunk of 18 bytes is too short"},
-      {"two format chunks", riff_wave({fmt, fmt, data}), REFUSAL_MALFORMED,
+      {"two format chunks", wav_riff({fmt, fmt, data}), REFUSAL_MALFORMED,
        "More than one format chunk"},
-      {"two data chunks before the format", riff_wave({data, data, fmt}), REFUSAL_MALFORMED,
+      {"two data chunks before the format", wav_riff({data, data, fmt}), REFUSAL_MALFORMED,
        "More than one data chunk"},
-      {"no data chunk", riff_wave({fmt, list}), REFUSAL_MALFORMED, "Bad data id"},
-      {"no format chunk", riff_wave({list, data}), REFUSAL_MALFORMED, "Not format chunk"},
-      {"data claiming more than the file holds", riff_wave({fmt, "data" + le32(4) + "ab"}),
+      {"no data chunk", wav_riff({fmt, list}), REFUSAL_MALFORMED, "Bad data id"},
+      {"no format chunk", wav_riff({list, data}), REFUSAL_MALFORMED, "Not format chunk"},
+      {"data claiming more than the file holds", wav_riff({fmt, "data" + le32(4) + "ab"}),
        REFUSAL_MALFORMED, cut},
       {"chunk before the data claiming more than the file holds",
-       riff_wave({fmt, "LIST" + le32(100) + "INFO"}), REFUSAL_MALFORMED, cut},
+       wav_riff({fmt, "LIST" + le32(100) + "INFO"}), REFUSAL_MALFORMED, cut},
       {"cut in the data chunk's header", cut_header, REFUSAL_MALFORMED, cut},
   };
   for (const Row& row : rows) {
@@ -184,9 +185,9 @@ TEST_F(WavReader, ChunkLayouts) {
     }
     EXPECT_NE(wav, nullptr) << why.text;
     if (!wav) continue;
-    EXPECT_EQ(wav->sample_rate, row.fields.rate);
+    EXPECT_EQ(wav->sample_rate, row.fields.sample_rate);
     EXPECT_EQ(wav->channels, row.fields.channels);
-    EXPECT_EQ(wav->bits_per_sample, row.fields.bits);
+    EXPECT_EQ(wav->bits_per_sample, row.fields.bits_per_sample);
     std::string expected = samples;
     if (std::find(made.begin(), made.end(), row.file) != made.end()) {
       write_file("in.wav", row.file);
@@ -283,6 +284,51 @@ TEST_F(WavReader, OversizedDataClaimAllocatesNothing) {
   EXPECT_EQ(after.bytes_allocated, before.bytes_allocated);
   EXPECT_EQ(after.n_allocations - after.n_deallocations,
             before.n_allocations - before.n_deallocations);
+}
+
+// A streaming writer (OpenAL Soft's WAV output) puts placeholder sizes into the header and the
+// real ones only when it is closed. The chunk walk on its own can read such a file to its end,
+// for the tools that read captures back; the engine's own reading refuses it as cut short.
+TEST_F(WavReader, UnfinishedSizesReadToTheEndOnlyWhenAsked) {
+  const std::string samples = "\x10\x20\x30\x40\x50\x60";
+  const std::string fmt = wav_chunk("fmt ", wav_fmt_extensible_body({1, 2, 44100, 16}));
+  const std::string head = "RIFF" + le32(0xFFFFFFFF) + "WAVE" + fmt + "data";
+  const size_t data_offset = head.size() + 4;
+  constexpr int64_t kRefused = -1;
+  struct Case {
+    const char* what;
+    std::string file;
+    uint32_t to_end_size;  // the data's size read with WAV_DATA_TO_END
+    int64_t stated_size;   // as wav_parse reads it
+  } cases[] = {
+      {"placeholder past the end", head + le32(0xFFFFFFFF) + samples, 6, kRefused},
+      {"placeholder 0", head + le32(0) + samples, 6, 0},
+      {"final size, more bytes behind", head + le32(4) + samples, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+    wav_internal::WavLayout layout{};
+    Refusal why{};
+    ASSERT_TRUE(wav_internal::_read_layout(bytes, c.file.size(), wav_internal::WAV_DATA_TO_END,
+                                           &layout, &why))
+        << why.text;
+    EXPECT_EQ(layout.data_offset, data_offset);
+    EXPECT_EQ(layout.data_size, c.to_end_size);
+    EXPECT_EQ(layout.channels, 2u);
+    EXPECT_EQ(layout.sample_rate, 44100u);
+    EXPECT_EQ(layout.bits_per_sample, 16u);
+
+    WavData* wav = wav_parse(bytes, c.file.size(), &why);
+    if (c.stated_size == kRefused) {
+      EXPECT_EQ(wav, nullptr);
+      EXPECT_STREQ(why.text, "File reading error. Unexpected EOF?");
+      continue;
+    }
+    ASSERT_NE(wav, nullptr) << why.text;
+    EXPECT_EQ(wav->size, c.stated_size);
+    wav_free(wav);
+  }
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {
     for (int i = 0; i < 4000; ++i) {
       testing_support::put16(&data, static_cast<uint16_t>((i / 20) % 2 ? 8000 : -8000));
     }
-    return testing_support::wav_file({1, 1, 8000, 16}, data);
+    return wav_encode({1, 1, 8000, 16}, data);
   }());
   ASSERT_EQ(std::system("oggenc -Q -o tone.ogg tone.wav"), 0);
 

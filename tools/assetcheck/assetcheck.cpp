@@ -168,12 +168,28 @@ std::string _printable(const std::string& text) {
 
 struct Counts {
   uint32_t checked = 0, accepted = 0, warned = 0, refused = 0;
-  uint32_t reasons[REASONS] = {};
+  uint32_t kinds[LAST_REFUSAL_KIND + 1] = {};  // indexed by RefusalKind
+  uint32_t unreadable = 0;
+  void count_reason(const Verdict& v) {
+    if (v.unreadable) {
+      ++unreadable;
+    } else {
+      ++kinds[v.kind];
+    }
+  }
+  void add(const Counts& c) {
+    checked += c.checked;
+    accepted += c.accepted;
+    warned += c.warned;
+    refused += c.refused;
+    for (uint32_t k = REFUSAL_MALFORMED; k <= LAST_REFUSAL_KIND; ++k) kinds[k] += c.kinds[k];
+    unreadable += c.unreadable;
+  }
 };
 
 // Column names are single words, so the table splits on blanks.
-std::string _column_name(Reason reason) {
-  std::string name = reason_name(reason);
+std::string _column_name(const char* reason) {
+  std::string name = reason;
   for (char& c : name) {
     if (c == ' ') c = '-';
   }
@@ -182,23 +198,24 @@ std::string _column_name(Reason reason) {
 
 void _print_table(const Counts counts[ASSET_KINDS], uint32_t others) {
   std::vector<std::string> header = {"kind", "checked", "accepted", "warned", "refused"};
-  for (uint32_t r = 0; r < REASONS; ++r) header.push_back(_column_name(static_cast<Reason>(r)));
+  for (uint32_t k = REFUSAL_MALFORMED; k <= LAST_REFUSAL_KIND; ++k) {
+    header.push_back(_column_name(refusal_kind_name(static_cast<RefusalKind>(k))));
+  }
+  header.push_back("unreadable");
   std::vector<std::vector<std::string>> rows;
   Counts all;
   auto row = [&rows](const char* name, const Counts& c) {
     std::vector<std::string> cells = {name, std::to_string(c.checked), std::to_string(c.accepted),
                                       std::to_string(c.warned), std::to_string(c.refused)};
-    for (uint32_t r = 0; r < REASONS; ++r) cells.push_back(std::to_string(c.reasons[r]));
+    for (uint32_t k = REFUSAL_MALFORMED; k <= LAST_REFUSAL_KIND; ++k) {
+      cells.push_back(std::to_string(c.kinds[k]));
+    }
+    cells.push_back(std::to_string(c.unreadable));
     rows.push_back(cells);
   };
   for (uint32_t k = 0; k < ASSET_KINDS; ++k) {
-    const Counts& c = counts[k];
-    row(kind_name(static_cast<AssetKind>(k)), c);
-    all.checked += c.checked;
-    all.accepted += c.accepted;
-    all.warned += c.warned;
-    all.refused += c.refused;
-    for (uint32_t r = 0; r < REASONS; ++r) all.reasons[r] += c.reasons[r];
+    row(kind_name(static_cast<AssetKind>(k)), counts[k]);
+    all.add(counts[k]);
   }
   row("all", all);
 
@@ -252,8 +269,8 @@ int main(int argc, char** argv) {
     const std::string name = _printable(file);
     if (v.refused) {
       ++c.refused;
-      ++c.reasons[v.reason];
-      std::printf("%s: refused (%s): %s\n", name.c_str(), reason_name(v.reason),
+      c.count_reason(v);
+      std::printf("%s: refused (%s): %s\n", name.c_str(), reason_name(v),
                   _printable(v.why).c_str());
       any_line = true;
       continue;

@@ -82,21 +82,19 @@ const char* _content_of(const std::vector<uint8_t>& bytes, size_t size) {
 
 // ---- Verdicts ----------------------------------------------------------------------------------
 
-Reason _reason_of(RefusalKind kind) {
-  switch (kind) {
-    case REFUSAL_NONE:
-    case REFUSAL_MALFORMED: return REASON_MALFORMED;
-    case REFUSAL_UNSUPPORTED: return REASON_UNSUPPORTED;
-    case REFUSAL_TOO_LARGE: return REASON_TOO_LARGE;
-    case REFUSAL_SAMPLE_RATE: return REASON_SAMPLE_RATE;
-    case REFUSAL_CHANNELS: return REASON_CHANNELS;
-  }
-  return REASON_MALFORMED;
+void _refuse(Verdict* v, RefusalKind kind, const std::string& why) {
+  v->refused = true;
+  // A core that refuses always names a kind; should one not, the file still counts as broken.
+  v->kind = kind == REFUSAL_NONE ? REFUSAL_MALFORMED : kind;
+  v->unreadable = false;
+  v->why = why;
+  v->warnings.clear();
 }
 
-void _refuse(Verdict* v, Reason reason, const std::string& why) {
+void _refuse_unreadable(Verdict* v, const std::string& why) {
   v->refused = true;
-  v->reason = reason;
+  v->kind = REFUSAL_NONE;
+  v->unreadable = true;
   v->why = why;
   v->warnings.clear();
 }
@@ -110,7 +108,7 @@ void _refuse_as(Verdict* v, const Refusal& why, const std::vector<uint8_t>& byte
   if (why.kind == REFUSAL_MALFORMED && content && std::strcmp(content, ext.content) != 0) {
     text += std::string(" (the file holds ") + content + " data)";
   }
-  _refuse(v, _reason_of(why.kind), text);
+  _refuse(v, why.kind, text);
 }
 
 // The whole file, followed by one zero byte that the returned size does not count (so the
@@ -121,14 +119,14 @@ bool _read_file(const std::string& path, std::vector<uint8_t>* bytes, size_t* si
   struct stat st {};
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file || fstat(fileno(file), &st) != 0) {
-    _refuse(v, REASON_UNREADABLE, what + std::strerror(errno));
+    _refuse_unreadable(v, what + std::strerror(errno));
     if (file) std::fclose(file);
     return false;
   }
   // The engine takes a file's size as 32 bits.
   if (static_cast<uint64_t>(st.st_size) >= UINT32_MAX) {
     std::fclose(file);
-    _refuse(v, REASON_TOO_LARGE,
+    _refuse(v, REFUSAL_TOO_LARGE,
             what + "a file of " + std::to_string(st.st_size) + " bytes is too large (4 GiB)");
     return false;
   }
@@ -138,7 +136,7 @@ bool _read_file(const std::string& path, std::vector<uint8_t>* bytes, size_t* si
   const int error = errno;
   std::fclose(file);
   if (failed) {
-    _refuse(v, REASON_UNREADABLE, what + std::strerror(error));
+    _refuse_unreadable(v, what + std::strerror(error));
     return false;
   }
   return true;
@@ -252,7 +250,7 @@ void _check_font(const std::string& path, const std::vector<uint8_t>& bytes, siz
   }
   int sheet_width = 0, sheet_height = 0;
   if (!_image_loads(sheet_bytes, sheet_size, &sheet_width, &sheet_height, &why)) {
-    _refuse(v, _reason_of(why.kind), label + ": " + why.text);
+    _refuse(v, why.kind, label + ": " + why.text);
     return;
   }
 
@@ -295,16 +293,8 @@ const char* kind_name(AssetKind kind) {
   return "other";
 }
 
-const char* reason_name(Reason reason) {
-  switch (reason) {
-    case REASON_MALFORMED: return refusal_kind_name(REFUSAL_MALFORMED);
-    case REASON_UNSUPPORTED: return refusal_kind_name(REFUSAL_UNSUPPORTED);
-    case REASON_TOO_LARGE: return refusal_kind_name(REFUSAL_TOO_LARGE);
-    case REASON_SAMPLE_RATE: return refusal_kind_name(REFUSAL_SAMPLE_RATE);
-    case REASON_CHANNELS: return refusal_kind_name(REFUSAL_CHANNELS);
-    case REASON_UNREADABLE: return "unreadable";
-  }
-  return "unreadable";
+const char* reason_name(const Verdict& verdict) {
+  return verdict.unreadable ? "unreadable" : refusal_kind_name(verdict.kind);
 }
 
 Verdict check_file(const std::string& path, const std::string& workdir) {

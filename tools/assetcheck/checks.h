@@ -16,31 +16,27 @@ namespace assetcheck {
 enum AssetKind : uint32_t { ASSET_IMAGE, ASSET_WAV, ASSET_OGG, ASSET_FONT, ASSET_OTHER };
 constexpr uint32_t ASSET_KINDS = ASSET_OTHER;  // the kinds that are checked
 
-// Why a file is refused: the engine's refusal kinds, and one of the tool's own for a file (or
-// a glyph sheet a font names) that cannot be read at all.
-enum Reason : uint32_t {
-  REASON_MALFORMED,
-  REASON_UNSUPPORTED,
-  REASON_TOO_LARGE,
-  REASON_SAMPLE_RATE,
-  REASON_CHANNELS,
-  REASON_UNREADABLE,
-};
-constexpr uint32_t REASONS = REASON_UNREADABLE + 1;
+// The last of the engine's refusal kinds (RefusalKind counts them from REFUSAL_MALFORMED on);
+// the table has a column for each, then one for files that cannot be read.
+constexpr RefusalKind LAST_REFUSAL_KIND = REFUSAL_CHANNELS;
 
 struct Verdict {
   bool refused = false;
-  Reason reason = REASON_MALFORMED;   // when refused
+  // When refused: the engine's kind of refusal, or `unreadable` for a file (or a glyph sheet a
+  // font names) that cannot be read at all.
+  RefusalKind kind = REFUSAL_NONE;
+  bool unreadable = false;
   std::string why;                    // when refused: one line
   std::vector<std::string> warnings;  // each one line; a refused file has none
 };
 
 // The kind a file name's extension (case ignored) stands for.
 AssetKind kind_of(const std::string& file_name);
-// Lower-case name of a kind ("image", "wav", "ogg", "font") and of a reason ("malformed", ...,
-// "unreadable"), as the output prints them.
+// Lower-case name of a kind ("image", "wav", "ogg", "font"), as the output prints it.
 const char* kind_name(AssetKind kind);
-const char* reason_name(Reason reason);
+// Why a refused file is refused, as the output prints it: the engine's name of the refusal kind
+// ("malformed", ...) or "unreadable".
+const char* reason_name(const Verdict& verdict);
 
 // Checks one file as the kind its extension names (a file of no kind is accepted). `workdir` is the
 // folder the game runs in: a font names its glyph sheet by a path the engine opens from there.

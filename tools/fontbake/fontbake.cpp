@@ -3,17 +3,17 @@
 //
 //   fontbake FONT.ttf PIXEL_SIZE OUT.bft OUT.png [SHEET_NAME]
 //
-// SHEET_NAME is the texture path written into the .bft (at most 63 bytes). The engine hands it
-// to the texture pool exactly as stored, so it is relative to the working directory of the
-// program that loads the font, not to the .bft's folder; it defaults to OUT.png as given.
+// SHEET_NAME is the texture path written into the .bft (at most FONT_SHEET_NAME_MAX, 63 bytes).
+// The engine hands it to the texture pool exactly as stored, so it is relative to the working
+// directory of the program that loads the font, not to the .bft's folder; it defaults to
+// OUT.png as given.
 //
 // Character codes are bytes and are baked as Latin-1: 32-126 and 160-255 get glyphs, the
 // control ranges 0-31 and 127-159 stay undescribed. Glyphs are white, their coverage in the
 // alpha channel, so the engine's tint colours them. Output is deterministic: the same font and
 // arguments always give the same bytes.
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <quarn/font.h>
 #include <stb/stb_truetype.h>
 
 #include <cmath>
@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "font/bft_write.h"
+#include "gfx_utils/png_write.h"
+
 namespace {
 
-constexpr int kMaxSheetName = 63;
 constexpr int kMaxSheetSide = 4096;
 constexpr int kPad = 1;  // empty texels around every glyph so linear filtering never bleeds
 
@@ -77,12 +79,6 @@ bool _pack(std::vector<BakedGlyph>& glyphs, int width, int height) {
   return true;
 }
 
-void _put16(std::vector<unsigned char>& out, int value) {
-  uint16_t v = static_cast<uint16_t>(value);
-  out.push_back(static_cast<unsigned char>(v & 0xFF));
-  out.push_back(static_cast<unsigned char>(v >> 8));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,8 +92,10 @@ int main(int argc, char** argv) {
   const char* png_path = argv[4];
   const std::string sheet_name = argc == 6 ? argv[5] : argv[4];
   if (pixel_size < 4 || pixel_size > 256) _fail("pixel size must lie in 4..256", argv[2]);
-  if (sheet_name.empty() || sheet_name.size() > kMaxSheetName) {
-    _fail("sheet name must have 1 to 63 bytes", sheet_name.c_str());
+  if (!bft_sheet_name_fits(sheet_name)) {
+    const std::string rule =
+        "sheet name must have 1 to " + std::to_string(FONT_SHEET_NAME_MAX) + " bytes";
+    _fail(rule.c_str(), sheet_name.c_str());
   }
 
   std::vector<unsigned char> ttf = _read_all(font_path);
@@ -157,18 +155,15 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!stbi_write_png(png_path, width, height, 4, sheet.data(), width * 4)) {
+  if (!png_write_rgba(png_path, width, height, sheet.data())) {
     _fail("cannot write", png_path);
   }
 
-  std::vector<unsigned char> bft = {'F', 'O', 'N', 'T'};
-  _put16(bft, line_height);
-  _put16(bft, static_cast<int>(sheet_name.size()));
-  bft.insert(bft.end(), sheet_name.begin(), sheet_name.end());
-  _put16(bft, static_cast<int>(glyphs.size()));
+  std::vector<BftRecord> records;
   for (const BakedGlyph& g : glyphs) {
-    for (int v : {g.code, g.x, g.y, g.w, g.h, g.x_off, g.y_off, g.advance}) _put16(bft, v);
+    records.push_back({g.code, g.x, g.y, g.w, g.h, g.x_off, g.y_off, g.advance});
   }
+  const std::string bft = bft_encode(line_height, sheet_name, records);
   FILE* out = std::fopen(bft_path, "wb");
   if (!out) _fail("cannot write", bft_path);
   const bool ok = std::fwrite(bft.data(), 1, bft.size(), out) == bft.size();

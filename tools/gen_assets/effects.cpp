@@ -3,21 +3,13 @@
 #include <cstdio>
 
 #include "gen_assets.h"
+#include "wav/wav_write.h"
 
 namespace gen {
 
 namespace {
 
 constexpr uint32_t kRate = 44100;
-
-void put_u32(std::vector<unsigned char>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void put_u16(std::vector<unsigned char>& out, uint16_t v) {
-  out.push_back(static_cast<unsigned char>(v));
-  out.push_back(static_cast<unsigned char>(v >> 8));
-}
-void put_id(std::vector<unsigned char>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 // Scales the peak to the given level; keeps silence silent.
 void normalize(std::vector<double>& s, double level) {
@@ -31,25 +23,13 @@ void normalize(std::vector<double>& s, double level) {
 
 bool write_wav_mono16(const std::string& path, const std::vector<double>& samples,
                       uint32_t sample_rate) {
-  const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
-  std::vector<unsigned char> out;
-  put_id(out, "RIFF");
-  put_u32(out, 36 + data_size);
-  put_id(out, "WAVE");
-  put_id(out, "fmt ");
-  put_u32(out, 16);
-  put_u16(out, 1);  // PCM
-  put_u16(out, 1);  // mono
-  put_u32(out, sample_rate);
-  put_u32(out, sample_rate * 2);
-  put_u16(out, 2);
-  put_u16(out, 16);
-  put_id(out, "data");
-  put_u32(out, data_size);
+  std::vector<int16_t> pcm;
+  pcm.reserve(samples.size());
   for (double v : samples) {
     double q = std::floor(clamp01(v * 0.5 + 0.5) * 65535.0 + 0.5) - 32768.0;
-    put_u16(out, static_cast<uint16_t>(static_cast<int16_t>(q)));
+    pcm.push_back(static_cast<int16_t>(q));
   }
+  const std::string out = wav_encode_pcm16(1, sample_rate, pcm.data(), pcm.size());
   FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
   if (f && std::fclose(f) != 0) ok = false;

@@ -3,19 +3,17 @@
 // front of its head, in a 4 x 4 grid of 24-pixel cells. The grid is resampled to each size by
 // area averaging and given rounded corners. Only basic arithmetic, so the bytes are the same on
 // every machine.
+#include <quarn/system_sdl.h>
+
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "gen_assets.h"
+#include "gfx_utils/png_write.h"
 
 namespace gen {
 
@@ -128,11 +126,15 @@ unsigned char to_byte(double v) {
 }  // namespace
 
 bool write_icons(const std::string& sheet_path, const std::string& dir) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(sheet_path.c_str(), &w, &h, &channels, 4);
+  // The sheet is decoded as the game decodes it, by the engine's image reader.
+  std::ifstream in(sheet_path, std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  int w = 0, h = 0;
+  uint8_t* data = tex_decode(file.data(), file.size(), &w, &h, nullptr);
   if (!data || w < 128 || h < 128) {
     std::fprintf(stderr, "gen_assets: cannot read the sprite sheet %s\n", sheet_path.c_str());
-    if (data) stbi_image_free(data);
+    tex_decode_free(data);
     return false;
   }
   Image sheet(w, h);
@@ -141,7 +143,7 @@ bool write_icons(const std::string& sheet_path, const std::string& dir) {
     sheet.px[i] = {a * data[i * 4] / 255.0, a * data[i * 4 + 1] / 255.0,
                    a * data[i * 4 + 2] / 255.0, a};
   }
-  stbi_image_free(data);
+  tex_decode_free(data);
 
   // The background tile's inner 22 x 22 stretched over the grid, as the game stretches it over
   // the window; then food, head, body and bend along the second row, body and tail downwards.
@@ -170,7 +172,7 @@ bool write_icons(const std::string& sheet_path, const std::string& dir) {
       }
     }
     const std::string path = dir + "zarnel-" + std::to_string(n) + ".png";
-    if (!stbi_write_png(path.c_str(), n, n, 4, rgba.data(), n * 4)) {
+    if (!png_write_rgba(path, n, n, rgba.data())) {
       std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());
       return false;
     }

@@ -22,14 +22,12 @@
 #include <functional>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
 #include "gen_assets.h"
+#include "gfx_utils/png_write.h"
 
 namespace gen {
 
@@ -528,7 +526,7 @@ bool write_sprite_sheet(const std::string& path, const std::string& font_path) {
                                                     {72, 0, 24, 24},
                                                     {96, 0, 24, 24},
                                                     {0, kTitleTop, kSheet, kTitleHeight}});
-  if (!stbi_write_png(path.c_str(), kSheet, kSheet, 4, rgba.data(), kSheet * 4)) {
+  if (!png_write_rgba(path, kSheet, kSheet, rgba.data())) {
     std::fprintf(stderr, "gen_assets: cannot write %s\n", path.c_str());
     return false;
   }

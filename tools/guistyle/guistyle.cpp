@@ -11,14 +11,13 @@
 // Shapes are rounded rectangles drawn from signed distances with one pixel of anti-aliasing,
 // shaded by vertical gradients. Everything is computed from constants, so the output is the
 // same bytes on every run.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "gfx_utils/png_write.h"
 
 namespace {
 
@@ -148,7 +147,7 @@ int main(int argc, char** argv) {
   _knob(c, 34, 68, knob_hover, _hex(0x3F74B6));
 
   const std::vector<unsigned char> bytes = c.bytes();
-  if (!stbi_write_png(argv[1], kSize, kSize, 4, bytes.data(), kSize * 4)) {
+  if (!png_write_rgba(argv[1], kSize, kSize, bytes.data())) {
     std::fprintf(stderr, "guistyle: cannot write %s\n", argv[1]);
     return 1;
   }

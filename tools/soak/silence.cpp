@@ -3,8 +3,9 @@
 //
 //   silence CAPTURE.wav TRACK.raw [STALLS [OFFSET_MS]]
 //
-// CAPTURE.wav: what the game played (16-bit PCM WAV, any channel count; the data chunk is read
-// to the end of the file, since a capture cut short has no final sizes). TRACK.raw: the music
+// CAPTURE.wav: what the game played (16-bit PCM WAV, any channel count, read through the
+// engine's WAV reader; the data chunk is read to the end of the file, since a capture cut short
+// has no final sizes). TRACK.raw: the music
 // decoded to raw signed 16-bit stereo at the capture's rate. Silence is a run of frames whose
 // samples all lie within +-kQuiet. The capture is judged between its first and last sound.
 // STALLS: the output of the stall watcher (tools/soak/stall.cpp) started OFFSET_MS before the
@@ -12,11 +13,17 @@
 // (within a second either side) is put down to the machine, not the game.
 // Prints the figures; exits 0 when every silence longer than the track's own (plus
 // kToleranceMs) came with a stall of the machine, 1 otherwise, 2 on unreadable input.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "wav/wav_internal.h"
 
 namespace {
 
@@ -69,44 +76,74 @@ void _feed(Runs* runs, const int16_t* frame, int channels) {
   ++runs->frames;
 }
 
-uint32_t _u32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+// 16-bit samples, `channels` to a frame, as a capture or a raw track holds them: little-endian.
+struct Samples {
+  const uint8_t* bytes;
+  size_t frames;
+  int channels;
+};
 
-// Reads the WAV header up to the data chunk: channel count, rate; false if not 16-bit PCM.
-bool _open_wav(FILE* in, int* channels, uint32_t* rate) {
-  unsigned char head[12];
-  if (std::fread(head, 1, 12, in) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0) {
-    return false;
-  }
-  bool have_format = false;
-  for (;;) {
-    unsigned char chunk[8];
-    if (std::fread(chunk, 1, 8, in) != 8) return false;
-    const uint32_t size = _u32(chunk + 4);
-    if (std::memcmp(chunk, "data", 4) == 0) return have_format;
-    std::vector<unsigned char> body(size + (size & 1));
-    if (!body.empty() && std::fread(body.data(), 1, body.size(), in) != body.size()) return false;
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-      *channels = body[2] | (body[3] << 8);
-      *rate = _u32(&body[4]);
-      const int bits = body[14] | (body[15] << 8);
-      if (bits != 16 || *channels < 1 || *channels > 8) return false;
-      have_format = true;
-    }
-  }
-}
-
-Runs _scan(FILE* in, int channels, uint64_t report_over) {
+Runs _scan(const Samples& in, uint64_t report_over) {
   Runs runs;
   runs.report_over = report_over;
-  std::vector<int16_t> block(4096 * static_cast<size_t>(channels));
-  size_t got;
-  while ((got = std::fread(block.data(), sizeof(int16_t) * channels, 4096, in)) > 0) {
-    for (size_t i = 0; i < got; ++i) _feed(&runs, &block[i * channels], channels);
+  std::vector<int16_t> frame(static_cast<size_t>(in.channels));
+  const uint8_t* p = in.bytes;
+  for (size_t f = 0; f < in.frames; ++f) {
+    for (int16_t& sample : frame) {
+      sample = static_cast<int16_t>(p[0] | p[1] << 8);
+      p += 2;
+    }
+    _feed(&runs, frame.data(), in.channels);
   }
   return runs;
+}
+
+// A whole file mapped into memory, so that a capture of hours is not copied. `readable` is false
+// for a file that cannot be opened or mapped; an empty file is readable and holds no bytes.
+struct Mapped {
+  bool readable = false;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  explicit Mapped(const char* path) {
+    const int fd = open(path, O_RDONLY);
+    struct stat st {};
+    if (fd < 0) return;
+    if (fstat(fd, &st) == 0) {
+      if (st.st_size == 0) {
+        readable = true;
+      } else {
+        void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+          readable = true;
+          bytes = static_cast<const uint8_t*>(at);
+          size = static_cast<size_t>(st.st_size);
+        }
+      }
+    }
+    close(fd);
+  }
+  ~Mapped() {
+    if (bytes) munmap(const_cast<uint8_t*>(bytes), size);
+  }
+  Mapped(const Mapped&) = delete;
+  Mapped& operator=(const Mapped&) = delete;
+};
+
+// The capture's samples, through the engine's WAV reader; false unless 16-bit PCM of 1 to 8
+// channels.
+bool _capture_samples(const Mapped& file, Samples* out, uint32_t* rate) {
+  wav_internal::WavLayout layout{};
+  if (!file.readable ||
+      !wav_internal::_read_layout(file.bytes, file.size, wav_internal::WAV_DATA_TO_END, &layout,
+                                  nullptr)) {
+    return false;
+  }
+  if (layout.bits_per_sample != 16 || layout.channels < 1 || layout.channels > 8) return false;
+  out->bytes = file.bytes + layout.data_offset;
+  out->channels = layout.channels;
+  out->frames = layout.data_size / (2u * layout.channels);
+  *rate = layout.sample_rate;
+  return true;
 }
 
 double _ms(uint64_t frames, uint32_t rate) { return frames * 1000.0 / rate; }
@@ -129,15 +166,15 @@ int main(int argc, char** argv) {
     }
     if (in) std::fclose(in);
   }
-  FILE* capture = std::fopen(argv[1], "rb");
-  FILE* track = std::fopen(argv[2], "rb");
-  int channels = 0;
+  const Mapped capture(argv[1]);
+  const Mapped track(argv[2]);
+  Samples played_samples{};
   uint32_t rate = 0;
-  if (!capture || !track || !_open_wav(capture, &channels, &rate) || rate == 0) {
+  if (!track.readable || !_capture_samples(capture, &played_samples, &rate) || rate == 0) {
     std::fprintf(stderr, "silence: cannot read %s or %s\n", argv[1], argv[2]);
     return 2;
   }
-  const Runs music = _scan(track, 2, UINT64_MAX);
+  const Runs music = _scan({track.bytes, track.size / 4, 2}, UINT64_MAX);
   if (music.first_sound == UINT64_MAX) {
     std::fprintf(stderr, "silence: the track is silent\n");
     return 2;
@@ -151,7 +188,7 @@ int main(int argc, char** argv) {
     music_longest = music.current + padding + music.leading;
   }
   const auto allowed_frames = static_cast<uint64_t>(music_longest + kToleranceMs * rate / 1000.0);
-  const Runs played = _scan(capture, channels, allowed_frames);
+  const Runs played = _scan(played_samples, allowed_frames);
   if (played.first_sound == UINT64_MAX) {
     std::printf("no sound at all\n");
     return 1;

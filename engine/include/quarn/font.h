@@ -34,8 +34,11 @@
 constexpr uint32_t FONT_POOL_SIZE = 4;
 /// Glyph entries per font, one for each byte value.
 constexpr uint32_t FONT_GLYPHS = 256;
-/// A sheet name is at most 63 bytes; with its terminator it fits this buffer.
-constexpr uint32_t FONT_SHEET_NAME_SIZE = 64;
+/// Longest glyph sheet name a ".bft" may hold, in bytes: the reader refuses a file with a longer
+/// one, and quarn-fontbake refuses to write it.
+constexpr uint32_t FONT_SHEET_NAME_MAX = 63;
+/// A buffer that holds the longest sheet name and its terminator.
+constexpr uint32_t FONT_SHEET_NAME_SIZE = FONT_SHEET_NAME_MAX + 1;
 
 /// Index of a font pool slot, 0 to 3.
 using FontHandle = uint32_t;
@@ -77,7 +80,8 @@ void font_free(FontHandle font);
 /// EOF?".
 /// @{
 
-/// Magic, line height and the sheet's path (terminated; refused if it would not fit).
+/// Magic, line height and the sheet's path (terminated; a name longer than FONT_SHEET_NAME_MAX
+/// is refused).
 bool font_read_header(const uint8_t* bytes, size_t size, size_t* offset, float* height,
                       char sheet_name[FONT_SHEET_NAME_SIZE], Refusal* why);
 /// The glyph table: every entry zero, then one entry per record; a later record for a code
