@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/video/video_internal.h"
 
 using namespace system_sdl_internal;
 

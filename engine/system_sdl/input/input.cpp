@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/video/video_internal.h"
 
 using namespace system_sdl_internal;
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include <quarn/memory.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 namespace {
 

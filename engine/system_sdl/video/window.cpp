@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
 namespace {

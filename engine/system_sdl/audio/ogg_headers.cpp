@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
