@@ -11,14 +11,6 @@
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
-namespace system_sdl_internal {
-
-// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
-// and would only surface later, blamed on another sound.
-bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
-
-}  // namespace system_sdl_internal
-
 namespace {
 
 using system_sdl_internal::_rate_playable;

@@ -40,6 +40,12 @@ uint32_t _char_code(char c) { return static_cast<unsigned char>(c); }
 
 namespace system_sdl_internal {
 
+uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
+  constexpr uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
+  if (button >= 1 && button <= 3) return kMap[button - 1];
+  return MBTN_OTHER;
+}
+
 void _input_frame_start() {
   memcpy(g_input.old_mousestate, g_input.mousestate, sizeof g_input.mousestate);
   memcpy(g_input.old_keystate, g_input.keystate, sizeof g_input.keystate);

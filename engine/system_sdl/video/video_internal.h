@@ -71,10 +71,18 @@ FpsWindow _fps_advance(FpsWindow window, uint32_t t);
 // SDL button number to MouseButton: 1 left, 2 middle, 3 right, anything else MBTN_OTHER.
 uint32_t _sdl_to_quarn_mbtn(uint8_t button);
 
-// Window (video.cpp): a point in window pixels in virtual units, as the size factors of
+// Window (window.cpp): a point in window pixels in virtual units, as the size factors of
 // video_init_ex scale it (truncated), and the frame counter's step after each present.
 void _video_pixels_to_units(uint32_t px, uint32_t py, uint32_t* x, uint32_t* y);
 void _video_count_frame();
+// Starts the platform and opens the window with its GL state, projection and size factors, the
+// frame counter at 0; a failure is fatal. _window_close lets the platform shut SDL down.
+void _window_open(uint32_t width, uint32_t height, uint32_t virtual_width,
+                  uint32_t virtual_height, const char* caption, bool fullscreen);
+void _window_close();
+// The frame clock's step in system_update: waits for the platform to release the next frame and
+// takes its tick as the frame's time.
+void _clock_tick();
 
 // Raw input (input.cpp), written by system_update only: the start of a frame (the current
 // state becomes the previous one), the pointer moved to window pixels (x, y), a MouseButton
