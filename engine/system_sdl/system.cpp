@@ -6,6 +6,9 @@
 #include <SDL/SDL.h>
 
 #include <quarn/system_sdl.h>
+#include "system_sdl/input/input_internal.h"
+#include "system_sdl/platform/platform_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 

@@ -1,6 +1,7 @@
-// What the sound sources of system_sdl share: the rates OpenAL takes, and the checks an Ogg
-// Vorbis file passes before the decoder sees it. Not part of the public interface: only
-// engine/system_sdl/*.cpp (and the tests and fuzz harnesses) use it.
+// The audio room of system_sdl: what the sound pool (sound.cpp) and the music streams
+// (sound_ogg.cpp) share: the rates OpenAL takes, and the checks an Ogg Vorbis file passes before
+// the decoder sees it (ogg_pages.cpp, ogg_headers.cpp). It calls no other room. Not part of the
+// public interface: only engine/system_sdl/audio/ (and the tests and fuzz harnesses) use it.
 #pragma once
 
 #include <climits>

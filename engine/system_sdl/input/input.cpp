@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include <quarn/system_sdl.h>
+#include "system_sdl/input/input_internal.h"
+#include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/video/video_internal.h"
 
 using namespace system_sdl_internal;

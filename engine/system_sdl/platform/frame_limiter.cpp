@@ -1,7 +1,7 @@
 // The frame limiter a backend may pace its frames with: it polls a clock until the frame period
 // is over, sleeping only where a sleep cannot overshoot it. The clock and the sleep are passed
 // in, so that tests can drive it with scripted values.
-#include "system_sdl/video/video_internal.h"
+#include "system_sdl/platform/platform_internal.h"
 
 namespace system_sdl_internal {
 

@@ -10,7 +10,7 @@
 // an unknown marker.
 #include <cstdint>
 
-#include "system_sdl/video/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include <quarn/memory.h>
-#include "system_sdl/video/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

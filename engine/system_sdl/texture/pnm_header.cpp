@@ -6,7 +6,7 @@
 // reads it, and such files are refused.
 #include <cstdint>
 
-#include "system_sdl/video/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
-#include "system_sdl/video/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 #include <quarn/utils.h>
 
 using namespace system_sdl_internal;

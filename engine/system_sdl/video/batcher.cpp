@@ -9,6 +9,7 @@
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
+#include "system_sdl/texture/texture_internal.h"
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 

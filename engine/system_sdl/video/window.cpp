@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include <quarn/system_sdl.h>
+#include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
