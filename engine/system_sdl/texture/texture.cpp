@@ -1,4 +1,14 @@
 // The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
+//
+// The decoder is stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1, compiled here.
+// Besides the checks of their own files (png_chunks.cpp, jpeg_tables.cpp, pnm_header.cpp), four
+// guards against its faults sit here: its allocations are zero-filled (it leaves the rows a cut
+// uncompressed TGA lacks as the heap held them), HDR files are refused (it never ends on a
+// truncated run-length one), an image with a side of 0 is refused (it hands one back for a PNM of
+// height 0), and its failure reason is cleared before each decode (some failures set none and
+// leave the previous image's). DecoderFaults.TextureDecoder (tests/system_sdl/
+// decoder_faults_test.cpp) shows each fault on the bare decoder; the case that fails once a
+// packaged decoder has mended its fault tells which guard can go.
 #include <GL/gl.h>
 
 #include <climits>
