@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <stb_image.h>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 // A few header bytes can describe an image of millions of pixels that the decoder accepts; under

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system_sdl/video_internal.h"
+#include "system_sdl/video/video_internal.h"
 #include "reference/inputs.h"
 
 using namespace system_sdl_internal;

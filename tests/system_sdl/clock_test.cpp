@@ -6,7 +6,10 @@
 #include <vector>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/input/input_internal.h"
+#include "system_sdl/platform/platform_internal.h"
+#include "system_sdl/texture/texture_internal.h"
+#include "system_sdl/video/video_internal.h"
 
 using namespace system_sdl_internal;
 

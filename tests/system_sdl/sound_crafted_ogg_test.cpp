@@ -13,7 +13,7 @@
 #include "support/sound_fixtures.h"
 #include "support/al_capture.h"
 #include "support/support.h"
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 using namespace testing_support;
 

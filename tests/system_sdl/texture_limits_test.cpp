@@ -16,7 +16,7 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 #include "png_fixtures.h"
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 #include "support/bytes.h"
 #include "support/support.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "system_sdl/video_internal.h"
+#include "system_sdl/platform/platform_internal.h"
 #include <quarn/utils.h>
 
 using namespace system_sdl_internal;

@@ -1,8 +1,10 @@
-// What the sound sources of system_sdl share: the rates OpenAL takes, and the checks an Ogg
-// Vorbis file passes before the decoder sees it. Not part of the public interface: only
-// engine/system_sdl/*.cpp (and the tests and fuzz harnesses) use it.
+// The audio room of system_sdl: what the sound pool (sound.cpp) and the music streams
+// (sound_ogg.cpp) share: the rates OpenAL takes, and the checks an Ogg Vorbis file passes before
+// the decoder sees it (ogg_pages.cpp, ogg_headers.cpp). It calls no other room. Not part of the
+// public interface: only engine/system_sdl/audio/ (and the tests and fuzz harnesses) use it.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +13,12 @@
 
 namespace system_sdl_internal {
 
-// A sample rate OpenAL takes for a buffer: 1 to 2^31 - 1.
-bool _rate_playable(uint32_t rate);
+// A sample rate OpenAL takes for a buffer: 1 to 2^31 - 1. OpenAL takes a rate as a positive int:
+// 0 and anything from 2^31 up are refused at upload, and would only surface later, blamed on
+// another sound. Defined here, as both the sample loader and the streams ask it.
+inline bool _rate_playable(uint32_t rate) {
+  return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX);
+}
 
 // Where the checks read an Ogg file from: a block of memory, or an open file from its position
 // then; either way at most `size` bytes, front to back. `pos` counts the bytes read.

@@ -1,3 +1,6 @@
+// Guards stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1. DecoderFaults.PngChunks
+// (tests/system_sdl/decoder_faults_test.cpp) shows each fault below on the bare decoder; a case
+// that fails once a packaged decoder has mended its fault tells which part of this mend can go.
 // The chunk check that runs before stb_image decodes a PNG. This stb_image trusts two things a
 // PNG may get wrong. It keeps the palette in an array of 256 entries on its stack and fills only
 // as many as the PLTE chunk holds, then looks up every pixel's index unchecked: an index past the
@@ -11,7 +14,7 @@
 #include <cstring>
 
 #include <quarn/memory.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

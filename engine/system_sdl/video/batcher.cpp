@@ -9,7 +9,8 @@
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
+#include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
 bool draw_gfx_debug = false;
@@ -297,28 +298,3 @@ void video_present() {
 }
 
 const VideoStats* video_stats() { return &g_batcher.v_stats; }
-
-void video_frame_size(uint32_t* width, uint32_t* height) {
-  const SDL_Surface* screen = SDL_GetVideoSurface();
-  *width = screen ? static_cast<uint32_t>(screen->w) : 0;
-  *height = screen ? static_cast<uint32_t>(screen->h) : 0;
-}
-
-void video_read_frame(uint8_t* rgba) {
-  uint32_t width = 0, height = 0;
-  video_frame_size(&width, &height);
-  if (width == 0 || height == 0) return;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  _platform_read_shown_frame(width, height, rgba);
-  // OpenGL gives the bottom row first.
-  const size_t row = 4 * static_cast<size_t>(width);
-  uint8_t* top = rgba;
-  uint8_t* bottom = rgba + row * (height - 1);
-  for (; top < bottom; top += row, bottom -= row) {
-    for (size_t i = 0; i < row; ++i) {
-      const uint8_t t = top[i];
-      top[i] = bottom[i];
-      bottom[i] = t;
-    }
-  }
-}

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "system_sdl/video_internal.h"
+#include "system_sdl/platform/platform_internal.h"
 #include <quarn/utils.h>
 
 namespace system_sdl_internal {

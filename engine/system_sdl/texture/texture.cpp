@@ -1,4 +1,14 @@
 // The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
+//
+// The decoder is stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1, compiled here.
+// Besides the checks of their own files (png_chunks.cpp, jpeg_tables.cpp, pnm_header.cpp), four
+// guards against its faults sit here: its allocations are zero-filled (it leaves the rows a cut
+// uncompressed TGA lacks as the heap held them), HDR files are refused (it never ends on a
+// truncated run-length one), an image with a side of 0 is refused (it hands one back for a PNM of
+// height 0), and its failure reason is cleared before each decode (some failures set none and
+// leave the previous image's). DecoderFaults.TextureDecoder (tests/system_sdl/
+// decoder_faults_test.cpp) shows each fault on the bare decoder; the case that fails once a
+// packaged decoder has mended its fault tells which guard can go.
 #include <GL/gl.h>
 
 #include <climits>
@@ -30,7 +40,7 @@ void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 #include <quarn/utils.h>
 
 using namespace system_sdl_internal;
@@ -66,18 +76,22 @@ TextureSlot* _loaded_slot(TexHandle handle) {
   return &g_tex_pool.textures[handle];
 }
 
-// What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here).
+// What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here), and
+// the size the header gives, when stb_image can measure it.
 struct DecoderInput {
   const uint8_t* bytes;
   int size;
   uint8_t* mended;
+  bool measured;
+  int width;
+  int height;
 };
 
-// The checks and mends that come before stb_image reads a byte of the file: even measuring a
+// The checks and mends that come before stb_image reads a byte of the file (even measuring a
 // JPEG builds its Huffman tables, measuring a PNM sums its header's numbers, and a PNG's chunks
-// are mended as a whole.
+// are mended as a whole), then the header's measure.
 bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why) {
-  *in = DecoderInput{bytes, 0, nullptr};
+  *in = DecoderInput{bytes, 0, nullptr, false, 0, 0};
   // stb_image counts the input in an int; a mended PNG grows by at most one palette.
   if (size > static_cast<size_t>(INT_MAX) - 1024) {
     return refusal_set(why, REFUSAL_TOO_LARGE, "file too large");
@@ -90,6 +104,8 @@ bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why)
     size = mended_size;
   }
   in->size = static_cast<int>(size);
+  int components = 0;
+  in->measured = stbi_info_from_memory(in->bytes, in->size, &in->width, &in->height, &components);
   return true;
 }
 
@@ -105,30 +121,17 @@ bool _within_limits(int w, int h, Refusal* why) {
                      h, g_tex_pool.max_texture_side, static_cast<unsigned long long>(TEX_MAX_PIXELS));
 }
 
-// The decoder with every check in front of it. The header's size is judged before anything is
-// decoded: with `pow2_only` a side that is not a power of two first (said through *not_pow2, for
-// the loader's own message), then the limits. A file whose header stb_image cannot measure is
+// The decoder on a prepared input, whose mended copy it releases. The header's size is judged
+// against the limits before anything is decoded; a file whose header stb_image cannot measure is
 // judged after decoding.
-uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, int* height,
-                 bool* not_pow2, Refusal* why) {
-  *width = *height = 0;
-  DecoderInput in{};
-  if (!_prepare(bytes, size, &in, why)) return nullptr;
+uint8_t* _decode(DecoderInput* in, int* width, int* height, Refusal* why) {
   stbi_uc* pixels = nullptr;
   int components = 0;
-  int w = 0, h = 0;
-  if (stbi_info_from_memory(in.bytes, in.size, &w, &h, &components)) {
-    if (pow2_only && !tex_size_check(w, h, why)) {
-      *not_pow2 = true;
-      mem_free(in.mended);
-      return nullptr;
-    }
-    if (!_within_limits(w, h, why)) {
-      mem_free(in.mended);
-      return nullptr;
-    }
+  if (in->measured && !_within_limits(in->width, in->height, why)) {
+    mem_free(in->mended);
+    return nullptr;
   }
-  if (stbi_is_hdr_from_memory(in.bytes, in.size)) {
+  if (stbi_is_hdr_from_memory(in->bytes, in->size)) {
     // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
     // truncated HDR file hangs the decoder: such images are refused before decoding.
     refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
@@ -136,13 +139,13 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
     // stb_image keeps its last reason for good, and some of its failures set none (or an empty
     // one): a reason from an earlier image must not be given for this one.
     stbi__g_failure_reason = nullptr;
-    pixels = stbi_load_from_memory(in.bytes, in.size, width, height, &components, 4);
+    pixels = stbi_load_from_memory(in->bytes, in->size, width, height, &components, 4);
     if (!pixels) {
       const char* said = stbi_failure_reason();
       refusal_set(why, REFUSAL_MALFORMED, "%s", said && *said ? said : "undecodable image");
     }
   }
-  mem_free(in.mended);
+  mem_free(in->mended);
   if (!pixels) return nullptr;
   // stb_image hands back an image with a side of 0 from some headers (a PNM of height 0).
   if (*width < 1 || *height < 1) {
@@ -193,8 +196,10 @@ bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 }  // namespace system_sdl_internal
 
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why) {
-  bool not_pow2 = false;
-  return _decode(bytes, size, false, width, height, &not_pow2, why);
+  *width = *height = 0;
+  DecoderInput in{};
+  if (!_prepare(bytes, size, &in, why)) return nullptr;
+  return _decode(&in, width, height, why);
 }
 
 void tex_decode_free(uint8_t* pixels) { stbi_image_free(pixels); }
@@ -232,11 +237,20 @@ TexHandle tex_load(const char* path) {
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
   int width = 0, height = 0;
-  bool not_pow2 = false;
   Refusal why{};
-  uint8_t* pixels = _decode(bytes, size, true, &width, &height, &not_pow2, &why);
+  DecoderInput in{};
+  uint8_t* pixels = nullptr;
+  if (_prepare(bytes, size, &in, &why)) {
+    // The loader's own size rule comes first, from the header, before the limits and before
+    // anything is decoded.
+    if (in.measured && !tex_size_check(in.width, in.height, nullptr)) {
+      mem_free(in.mended);
+      mem_free(bytes);
+      LOG_ERROR("Texture dimensions is not power of 2");
+    }
+    pixels = _decode(&in, &width, &height, &why);
+  }
   mem_free(bytes);
-  if (not_pow2) LOG_ERROR("Texture dimensions is not power of 2");
   if (pixels == nullptr) LOG_ERROR("Unable to decode image %s: %s", path, why.text);
   if (!tex_size_check(width, height, nullptr)) {
     tex_decode_free(pixels);

@@ -1,15 +1,20 @@
+// Guards stb_vorbis 1.22, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1. DecoderFaults.OggHeaders
+// (tests/system_sdl/decoder_faults_test.cpp) shows each fault below on the bare decoder; a case
+// that fails once a packaged decoder has mended its fault tells which part of this check can go.
 // The header check that runs before stb_vorbis opens an Ogg Vorbis stream. The decoder takes the
 // lengths, counts and table sizes of the three header packets on trust: it sizes allocations
 // from them in an int, keeps reading zeros past the end of a packet, and on a failed allocation
 // its clean-up walks lists it never filled. Here the same packets are read from the same pages,
 // with every length checked against the bytes present, and the fields that size the decoder's
 // tables are checked against what those sizes can hold.
+// The decoder also turns a lookup table's powers into ints where they do not fit, so that what it
+// reads would depend on the processor: such tables are refused too.
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 namespace {
 

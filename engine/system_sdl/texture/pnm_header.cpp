@@ -1,3 +1,6 @@
+// Guards stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1. DecoderFaults.PnmHeader
+// (tests/system_sdl/decoder_faults_test.cpp) shows each fault below on the bare decoder; a case
+// that fails once a packaged decoder has mended its fault tells which part of this check can go.
 // The header check that runs before stb_image reads a binary PNM (P5 grey, P6 colour). This
 // stb_image sums the header's decimal numbers in an int without a bound (a long one overflows:
 // undefined), ignores a short read of the samples (a cut file came back as its unfilled buffer:
@@ -6,7 +9,7 @@
 // reads it, and such files are refused.
 #include <cstdint>
 
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

@@ -1,16 +1,21 @@
+// Guards stb_vorbis 1.22, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1. DecoderFaults.OggPages
+// (tests/system_sdl/decoder_faults_test.cpp) shows each fault below on the bare decoder; a case
+// that fails once a packaged decoder has mended its fault tells which part of this walk can go.
 // The page walk that runs before any decoder opens an Ogg Vorbis file. The decoder reads pages as
 // they come: it checks no page checksum, so damaged bytes are decoded, sometimes as loud noise;
-// it knows no chained files, so the header pages of a second stream are skipped and its audio is
-// decoded with the first stream's set-up; and an empty page, which is legal, makes it read the
-// previous page's lacing again from memory or stop early from a file. Here every page is read
-// once, whole: its checksum is verified and the pages are grouped into links (logical streams one
-// after another), each of which is later handed to a decoder of its own.
+// it knows no chained files, so it ends with the first stream (and where that stream's last page
+// lacks the end flag, it skips the header pages of the next one and decodes its audio with the
+// first stream's set-up); an empty page, which is legal, makes it read the previous page's lacing
+// again from memory or stop early from a file; and it keeps file offsets in an int (the one fault
+// here that no test shows on the bare decoder: that would take a file of more than 2 GiB). Here
+// every page is read once, whole: its checksum is verified and the pages are grouped into links
+// (logical streams one after another), each of which is later handed to a decoder of its own.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include <quarn/memory.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 namespace {
 

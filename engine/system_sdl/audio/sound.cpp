@@ -7,17 +7,9 @@
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 #include <quarn/utils.h>
 #include <quarn/wav.h>
-
-namespace system_sdl_internal {
-
-// OpenAL takes a rate as a positive int: 0 and anything from 2^31 up are refused at upload,
-// and would only surface later, blamed on another sound.
-bool _rate_playable(uint32_t rate) { return rate >= 1 && rate <= static_cast<uint32_t>(INT_MAX); }
-
-}  // namespace system_sdl_internal
 
 namespace {
 

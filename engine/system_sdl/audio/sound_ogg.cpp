@@ -13,7 +13,7 @@
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
-#include "system_sdl/vorbis_internal.h"
+#include "system_sdl/audio/audio_internal.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>

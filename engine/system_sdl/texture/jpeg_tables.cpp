@@ -1,3 +1,6 @@
+// Guards stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1. DecoderFaults.JpegTables
+// (tests/system_sdl/decoder_faults_test.cpp) shows each fault below on the bare decoder; a case
+// that fails once a packaged decoder has mended its fault tells which part of this check can go.
 // The marker check that runs before stb_image decodes a JPEG. This stb_image takes three things on
 // trust: a Huffman table's sixteen code counts, which may add up to far more than the 256 symbols
 // it has room for (it writes the surplus over the rest of its decoder state); that a scan only
@@ -10,7 +13,7 @@
 // an unknown marker.
 #include <cstdint>
 
-#include "system_sdl/video_internal.h"
+#include "system_sdl/texture/texture_internal.h"
 
 namespace {
 

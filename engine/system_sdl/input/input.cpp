@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include <quarn/system_sdl.h>
-#include "system_sdl/video_internal.h"
+#include "system_sdl/input/input_internal.h"
+#include "system_sdl/platform/platform_internal.h"
+#include "system_sdl/video/video_internal.h"
 
 using namespace system_sdl_internal;
 
@@ -39,6 +41,12 @@ uint32_t _char_code(char c) { return static_cast<unsigned char>(c); }
 }  // namespace
 
 namespace system_sdl_internal {
+
+uint32_t _sdl_to_quarn_mbtn(uint8_t button) {
+  constexpr uint32_t kMap[3] = {MBTN_LEFT, MBTN_MIDDLE, MBTN_RIGHT};
+  if (button >= 1 && button <= 3) return kMap[button - 1];
+  return MBTN_OTHER;
+}
 
 void _input_frame_start() {
   memcpy(g_input.old_mousestate, g_input.mousestate, sizeof g_input.mousestate);

@@ -1,5 +1,8 @@
 // The Ogg Vorbis decoder used by the music streams, compiled once here; every other source sees
-// only its declarations (STB_VORBIS_HEADER_ONLY).
+// only its declarations (STB_VORBIS_HEADER_ONLY). It is stb_vorbis 1.22, from libstb-dev
+// 0.0~git20220908.8b5f1f3+ds-1, whose fault guarded here (its allocations zero-filled, below) is
+// shown on the bare decoder by DecoderFaults.VorbisGlue (tests/system_sdl/decoder_faults_test.cpp);
+// when that case fails, the packaged decoder has mended it and the zero-fill can go.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"

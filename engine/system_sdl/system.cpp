@@ -1,0 +1,62 @@
+// What spans the rooms of system_sdl: opening and closing the window together with what lives in
+// its GL context (the texture pool, the batcher's statistics), and the update that runs once a
+// frame (the events to input, then the frame clock). Only this file calls into several rooms and
+// none of them calls it; between themselves the rooms call one way: input and the batcher use the
+// window and its clock, the batcher the texture pool, and all of them the platform layer below.
+#include <SDL/SDL.h>
+
+#include <quarn/system_sdl.h>
+#include "system_sdl/input/input_internal.h"
+#include "system_sdl/platform/platform_internal.h"
+#include "system_sdl/texture/texture_internal.h"
+#include "system_sdl/video/video_internal.h"
+#include <quarn/utils.h>
+
+using namespace system_sdl_internal;
+
+void video_init(uint32_t width, uint32_t height, const char* caption) {
+  video_init_ex(width, height, width, height, caption, false);
+}
+
+void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
+                   const char* caption, bool fullscreen) {
+  _window_open(width, height, virtual_width, virtual_height, caption, fullscreen);
+  // The pool reads the new context's largest texture size.
+  _tex_pool_reset();
+  _stats_prepare();
+  LOG_INFO("Video initialized");
+}
+
+void video_close() {
+  _window_close();
+  _stats_release();
+  LOG_INFO("Video closed");
+}
+
+bool system_update() {
+  _input_frame_start();
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION:
+        _input_mouse_moved(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        _input_mouse_button(_sdl_to_quarn_mbtn(event.button.button), true);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        _input_mouse_button(_sdl_to_quarn_mbtn(event.button.button), false);
+        break;
+      case SDL_QUIT:
+        // The rest of the queue, the key snapshot and the clock wait for the next call.
+        return false;
+      default: break;
+    }
+  }
+  if (_platform_quit_requested()) return false;
+
+  _input_keys_sample();
+  _clock_tick();
+  return true;
+}
