@@ -38,7 +38,7 @@ echo "== benchmarks (smoke run: each benchmark once on small inputs; nothing is 
 bash tools/bench.sh --smoke
 
 echo "== soak (the real game for a few minutes of random play)"
-bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
+bash tools/testing/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 
 echo "== web build and browser test (Emscripten, Chromium and Firefox)"
 bash tools/web.sh
@@ -50,4 +50,4 @@ bash tools/package.sh --arch arm64
 lintian --fail-on error --display-info build-pkg/zarnel_*_arm64.deb build-pkg/libquarn-dev_*_arm64.deb
 
 echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
-bash tools/package_test.sh
+bash tools/testing/package_test.sh

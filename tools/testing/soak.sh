@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real game for a long while as a restless player would and reports how it held up.
 #
-#   bash tools/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
+#   bash tools/testing/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
 #
 # The game runs under its own Xvfb with its sound mixed into a WAV file. Random arrow keys are
 # held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
@@ -13,7 +13,7 @@
 # status 0 and a closed log, kept its memory (growth under 5 MB) and played without a gap
 # longer than the padding that the machine does not explain.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 minutes=${1:-10}
 build=${2:-$root/build}
 case $build in /*) ;; *) build=$root/$build ;; esac
@@ -36,8 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/soak/silence.cpp" || exit 2
-g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/soak/stall.cpp" || exit 2
+g++ -std=c++17 -O2 -o "$work/silence" "$root/tools/testing/soak/silence.cpp" || exit 2
+g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/testing/soak/stall.cpp" || exit 2
 ln -s "$root/zarnel_assets" "$work/zarnel_assets"
 printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \
   "$work/capture.wav" >"$work/alsoft.conf"
