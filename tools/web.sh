@@ -21,7 +21,8 @@ bash tools/setup.sh web
 # Emscripten's JS optimiser needs acorn, which Debian installs among its shared node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# The web preset configures with Emscripten's toolchain file, as emcmake would.
+# The web preset configures with Emscripten's toolchain file and node as the emulator, as
+# Emscripten's own configure wrapper would.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${ZARNEL_JOBS:-2}"
 
