@@ -1,10 +1,10 @@
 # Toolchain for 64-bit ARM Linux with Debian's cross compiler (crossbuild-essential-arm64).
 # The target's libraries and headers come from a sysroot of unpacked arm64 packages, which
 # tools/cross.sh prepares; built programs run under qemu's user-mode emulator, which finds the
-# target's loader and libraries in the same sysroot.
+# target's loader and libraries in the same sysroot. The arm64 preset (CMakePresets.json) uses it
+# with the sysroot in build-arm64/sysroot:
 #
-#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-#         -DZARNEL_SYSROOT=$PWD/build-arm64/sysroot
+#   cmake --preset arm64        (tools/cross.sh adds Debian's flags for the target)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)

@@ -6,7 +6,7 @@
 //
 // A sample is a whole WAV file in memory, played fire-and-forget; a stream is decoded piece by
 // piece while it plays, which is why Audio::update must run once every frame. The sounds are the
-// game's, made by tools/gen_assets.
+// game's, made by tools/generators/gen_assets.
 #include <cstdio>
 
 #include <zel/zel.h>

@@ -4,8 +4,8 @@
 //
 //   build/examples/sprites          (from the repository root; Escape quits)
 //
-// The sheet is the game's (zarnel_assets/snake128.png, made by tools/gen_assets): 24 x 24
-// sprites in its top row, a background tile under them and the title picture lower down.
+// The sheet is the game's (zarnel_assets/snake128.png, made by tools/generators/gen_assets):
+// 24 x 24 sprites in its top row, a background tile under them and the title picture lower down.
 #include <zel/zel.h>
 
 #include "example_run.h"

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 build=${ZARNEL_BENCH_BUILD:-build-bench}
 jobs=${ZARNEL_JOBS:-$(nproc)}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZARNEL_BENCH=ON >/dev/null
+# The bench preset, in another folder when ZARNEL_BENCH_BUILD names one.
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target quarn_bench >/dev/null
 
 smoke=0

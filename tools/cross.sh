@@ -84,22 +84,19 @@ prepare_sysroot() {
 prepare_sysroot
 
 echo "== $arch: build"
-# dpkg-buildflags gives the target's flags (the cross compiler's), passed in full on every
-# configure so that a build folder made with other flags takes them too; the build type None
-# leaves the flags to them. Libraries go to Debian's multiarch folder, as a native build on
-# Debian puts them (CMake does that only when not cross-compiling).
-flags() { DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$triplet.cmake" \
-  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DZARNEL_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_INSTALL_LIBDIR=lib/$triplet -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON \
-  >/dev/null
-cmake --build "$build" -j "$jobs"
+# The arm64 preset: the package preset's settings with the toolchain file, the sysroot above and
+# Debian's multiarch folder for the libraries, as a native build on Debian puts them (CMake does
+# that only when not cross-compiling). The flags are dpkg-buildflags' for the target (the cross
+# compiler's), exported for the configure, which passes them in full every time so that a build
+# folder made with other flags takes them too.
+(
+  eval "$(DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  cmake --preset "$arch" >/dev/null
+)
+cmake --build --preset "$arch" -j "$jobs"
 if [ "${1:-}" = --build ]; then
   exit 0
 fi
 
 echo "== $arch: tests under qemu-$triplet"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+ctest --preset "$arch" -j "$jobs" "$@"

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
+cmake --preset normal >/dev/null
 cmake --build build -j "${ZARNEL_JOBS:-2}" --target examples
 
 work=$(mktemp -d)

@@ -41,14 +41,14 @@ if [ "$arch" != "$native" ]; then
 else
   bash tools/setup.sh
   build=build-pkg
-  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-  # CMake reads CFLAGS, CXXFLAGS and LDFLAGS from the environment, but not CPPFLAGS.
-  export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-  # The build type None leaves the flags to dpkg-buildflags. The font baker comes with the tools;
-  # the API reference must build, without a warning (ZARNEL_DOCS=ON).
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DZARNEL_TOOLS=ON -DZARNEL_DOCS=ON >/dev/null
-  cmake --build "$build" -j "${ZARNEL_JOBS:-$(nproc)}"
+  # The package preset: the build type None leaves the flags to dpkg-buildflags, exported for the
+  # configure (the preset puts CPPFLAGS in front of the compilers' flags). The font baker comes
+  # with the tools; the API reference must build, without a warning (ZARNEL_DOCS=ON).
+  (
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    cmake --preset package >/dev/null
+  )
+  cmake --build --preset package -j "${ZARNEL_JOBS:-$(nproc)}"
   rm -f "$build"/*.deb
   (cd "$build" && cpack -G DEB -B "$PWD" >/dev/null)
 fi

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
+cmake --preset normal >/dev/null
 cmake --build build -j "$(nproc)" --target zarnel
 
 if [ "${1:-}" = "--xvfb" ]; then

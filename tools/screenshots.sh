@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
+cmake --preset normal >/dev/null
 cmake --build build -j "$(nproc)" --target record_play
 
 work=$(mktemp -d)

@@ -4,7 +4,6 @@
 # the web build in a browser and the arm64 cross build under qemu. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=$(nproc)
 
 bash tools/setup.sh
@@ -13,32 +12,31 @@ echo "== API reference (fails on any public name without its comment)"
 bash tools/docs.sh
 
 echo "== build and test (normal)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+cmake --preset normal >/dev/null
+cmake --build --preset normal -j "$jobs"
+ctest --preset normal -j "$jobs"
 
 echo "== build and test (address and undefined behaviour sanitizers)"
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DZARNEL_SANITIZE=ON -DBUILD_TESTING=ON -DZARNEL_TOOLS=ON >/dev/null
-cmake --build build-san -j "$jobs"
-# intercept_tls_get_addr=0: the leak checker's own record of dynamic TLS blocks can go stale as
-# the windows' GL libraries come and go; at exit its stop-the-world tracer then scans a range
-# that is gone and crashes (facade tests beside three CPU hogs: 8 runs of 40 without this
-# option, none of 40 with it). Static TLS, stacks and the heap are still scanned.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
-LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-san --output-on-failure -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+# The sanitize test preset sets ASAN_OPTIONS, LSAN_OPTIONS (the suppressions in
+# tests/support/lsan.supp) and UBSAN_OPTIONS. intercept_tls_get_addr=0 among them: the leak
+# checker's own record of dynamic TLS blocks can go stale as the windows' GL libraries come and
+# go; at exit its stop-the-world tracer then scans a range that is gone and crashes (facade tests
+# beside three CPU hogs: 8 runs of 40 without this option, none of 40 with it). Static TLS,
+# stacks and the heap are still scanned.
+ctest --preset sanitize -j "$jobs"
 
 echo "== fuzz (bounded)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNEL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 bash fuzz/run.sh build-fuzz "${ZARNEL_FUZZ_SECONDS:-30}"
 
 echo "== benchmarks (smoke run: each benchmark once on small inputs; nothing is timed or judged)"
 bash tools/bench.sh --smoke
 
 echo "== soak (the real game for a few minutes of random play)"
-bash tools/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
+bash tools/testing/soak.sh "${ZARNEL_SOAK_MINUTES:-3}" build
 
 echo "== web build and browser test (Emscripten, Chromium and Firefox)"
 bash tools/web.sh
@@ -50,4 +48,4 @@ bash tools/package.sh --arch arm64
 lintian --fail-on error --display-info build-pkg/zarnel_*_arm64.deb build-pkg/libquarn-dev_*_arm64.deb
 
 echo "== Debian packages (build, lintian, install, play the installed game, build the consumer, purge)"
-bash tools/package_test.sh
+bash tools/testing/package_test.sh

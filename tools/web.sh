@@ -21,8 +21,10 @@ bash tools/setup.sh web
 # Emscripten's JS optimiser needs acorn, which Debian installs among its shared node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "${ZARNEL_JOBS:-2}"
+# The web preset configures with Emscripten's toolchain file and node as the emulator, as
+# Emscripten's own configure wrapper would.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "${ZARNEL_JOBS:-2}"
 
 if $serve; then
   echo "zarnel: http://127.0.0.1:$port/"

@@ -8,7 +8,7 @@
 // has no final sizes). TRACK.raw: the music
 // decoded to raw signed 16-bit stereo at the capture's rate. Silence is a run of frames whose
 // samples all lie within +-kQuiet. The capture is judged between its first and last sound.
-// STALLS: the output of the stall watcher (tools/soak/stall.cpp) started OFFSET_MS before the
+// STALLS: the output of the stall watcher (tools/testing/soak/stall.cpp) started OFFSET_MS before the
 // capture; a silence around which the game waited for a CPU for kStarvedMs or more in all
 // (within a second either side) is put down to the machine, not the game.
 // Prints the figures; exits 0 when every silence longer than the track's own (plus

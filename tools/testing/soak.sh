@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Plays the real game for a long while as a restless player would and reports how it held up.
 #
-#   bash tools/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
+#   bash tools/testing/soak.sh [MINUTES] [BUILD_DIR]      (defaults: 10 minutes, build/)
 #
 # BUILD_DIR holds the game and is configured with -DZARNEL_TOOLS=ON: the silence checker
-# (tools/soak/silence.cpp) is built there.
+# (tools/testing/soak/silence.cpp) is built there.
 # The game runs under its own Xvfb with its sound mixed into a WAV file. Random arrow keys are
 # held 30-120 ms each, with pauses of up to 300 ms between them; once a second the window is
 # looked at to count deaths (the screen fades to black before each restart). At the end Escape
@@ -15,7 +15,7 @@
 # status 0 and a closed log, kept its memory (growth under 5 MB) and played without a gap
 # longer than the padding that the machine does not explain.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 minutes=${1:-10}
 build=${2:-$root/build}
 case $build in /*) ;; *) build=$root/$build ;; esac
@@ -45,8 +45,8 @@ if ! cmake --build "$build" --target soak_silence --parallel 2 >"$work/silence-b
   cat "$work/silence-build.txt" >&2
   exit 2
 fi
-cp "$build/tools/soak/soak_silence" "$work/silence" || exit 2
-g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/soak/stall.cpp" || exit 2
+cp "$build/tools/testing/soak/soak_silence" "$work/silence" || exit 2
+g++ -std=c++17 -O2 -o "$work/stall" "$root/tools/testing/soak/stall.cpp" || exit 2
 ln -s "$root/zarnel_assets" "$work/zarnel_assets"
 printf '[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n[wave]\nfile = %s\n' \
   "$work/capture.wav" >"$work/alsoft.conf"

@@ -5,7 +5,7 @@
 # finally purges the packages and whatever apt-get brought in with them, also after a failure.
 # Needs root (apt-get). Exits non-zero on any failure.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the game under valgrind's memcheck for a short session and fails on any error it reports.
 #
-#   bash tools/valgrind.sh [SECONDS] [BUILD_DIR]      (defaults: 60 seconds of play, build/)
+#   bash tools/testing/valgrind.sh [SECONDS] [BUILD_DIR]      (defaults: 60 seconds of play, build/)
 #
 # The game runs under its own Xvfb with its sound written to a WAV file; random arrow keys are
 # pressed for SECONDS, then Escape is held until the game has quit. Leaks count as errors when
-# they are definite. tools/valgrind.supp lists what is left out (code outside the project) and
+# they are definite. tools/testing/valgrind.supp lists what is left out (code outside the project) and
 # why. Exits with the game's status under memcheck (42 when memcheck found an error).
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 build=${2:-$root/build}
 case $build in /*) ;; *) build=$root/$build ;; esac
@@ -24,7 +24,7 @@ printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/capture.wav" >"$w
 cd "$work" || exit 2
 ALSOFT_CONF=$work/alsoft.conf valgrind --error-exitcode=42 --leak-check=full \
   --errors-for-leak-kinds=definite --keep-debuginfo=yes --num-callers=40 \
-  --suppressions="$root/tools/valgrind.supp" "$build/game/zarnel" >game.out 2>valgrind.log &
+  --suppressions="$root/tools/testing/valgrind.supp" "$build/game/zarnel" >game.out 2>valgrind.log &
 pid=$!
 window=$(timeout 600 xdotool search --sync --onlyvisible --name '^zarnel$' | head -n1)
 if [ -z "$window" ]; then
