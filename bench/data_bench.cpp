@@ -22,6 +22,8 @@
 #include "reference/inputs.h"
 #include "reference/reference.h"
 
+using namespace quarn;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -12,6 +12,8 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 ExampleRun::ExampleRun(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0) frames_ = static_cast<uint32_t>(std::atoi(argv[i + 1]));

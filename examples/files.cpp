@@ -20,6 +20,10 @@
 
 #include "example_run.h"
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 int quarn_main(int argc, char** argv) {
   ExampleRun run(argc, argv);
   log_init("files.log", LOG_LEVEL_INFO);

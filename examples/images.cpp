@@ -22,6 +22,10 @@
 
 #include "example_run.h"
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 namespace {
 
 // Saves an image as a PNG, loads it as a texture and removes the file again: the texture keeps

@@ -15,6 +15,10 @@
 
 #include "example_run.h"
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 namespace {
 
 // The parameter after `option`, or `fallback` when the option or its value is missing.

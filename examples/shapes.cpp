@@ -14,6 +14,10 @@
 
 #include "example_run.h"
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 namespace {
 
 constexpr Color kWhite = 0xFFFFFFFF;  // packed 0xAABBGGRR

@@ -19,6 +19,10 @@
 
 #include "example_run.h"
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 namespace {
 
 constexpr uint32_t kWidth = 640;

@@ -5,7 +5,9 @@
 
 #include <type_traits>
 
-static_assert(std::is_same<zel::SoundHandle, ::SoundHandle>::value,
+using namespace quarn;
+
+static_assert(std::is_same<zel::SoundHandle, quarn::SoundHandle>::value,
               "zel::Sound holds the engine's sound handle");
 
 namespace zel {

@@ -6,7 +6,9 @@
 
 #include <type_traits>
 
-static_assert(std::is_same<zel::FileHandle, ::FileHandle>::value,
+using namespace quarn;
+
+static_assert(std::is_same<zel::FileHandle, quarn::FileHandle>::value,
               "zel::IFile and zel::OFile hold the engine's file handle");
 
 namespace zel {

@@ -8,7 +8,9 @@
 
 #include "internal/engine_records.h"
 
-static_assert(std::is_same<zel::FontHandle, ::FontHandle>::value,
+using namespace quarn;
+
+static_assert(std::is_same<zel::FontHandle, quarn::FontHandle>::value,
               "zel::Font holds the engine's font handle");
 
 namespace zel {
@@ -29,7 +31,7 @@ void Font::draw(const std::string& text, unsigned layer, const Vector2& topleft,
   // The engine centres the text on a point; move from the top-left corner by half the box.
   float w = font_width(handle, text.c_str());
   float h = font_height(handle);
-  ::Vector2 center = vec2(topleft.x + w * scale * 0.5f, topleft.y + h * scale * 0.5f);
+  quarn::Vector2 center = vec2(topleft.x + w * scale * 0.5f, topleft.y + h * scale * 0.5f);
   font_draw_ex(handle, text.c_str(), layer, center, scale, color.value);
 }
 

@@ -13,6 +13,8 @@
 
 #include "internal/engine_records.h"
 
+using namespace quarn;
+
 namespace zel {
 
 using engine_records::vec;
@@ -77,45 +79,45 @@ void GUI::use() const {
 
 void GUI::label(const Vector2& pos, const std::string& text) {
   use();
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   gui_label(&p, text.c_str());
 }
 
 bool GUI::button(const Vector2& pos, const std::string& text) {
   use();
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   return gui_button(&p, text.c_str());
 }
 
 bool GUI::_switch(const Vector2& pos, const std::string& text) {
   use();
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   return gui_switch(&p, text.c_str());
 }
 
 float GUI::slider(const Vector2& pos) {
   use();
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   return gui_slider(&p);
 }
 
 bool GUI::getSwitchState(const Vector2& pos) {
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   return gui_getstate_switch(&p);
 }
 
 float GUI::getSliderState(const Vector2& pos) {
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   return gui_getstate_slider(&p);
 }
 
 void GUI::setSwitchState(const Vector2& pos, bool state) {
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   gui_setstate_switch(&p, state);
 }
 
 void GUI::setSliderState(const Vector2& pos, float state) {
-  ::Vector2 p = vec(pos);
+  quarn::Vector2 p = vec(pos);
   gui_setstate_slider(&p, state);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <utility>
 
+using namespace quarn;
+
 namespace zel {
 
 namespace {

@@ -7,5 +7,7 @@
 
 #include <type_traits>
 
+using namespace quarn;
+
 static_assert(std::is_same<decltype(quarn_main), int(int, char**)>::value,
               "the façade declares quarn_main as the engine calls it");

@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace zel {
 
 void Random::init(uint32_t seed) { rand_init(seed); }

@@ -3,6 +3,8 @@
 
 #include <quarn/system_sdl.h>
 
+using namespace quarn;
+
 namespace zel {
 
 float Time::ms() { return time_ms(); }

@@ -10,22 +10,24 @@
 
 #include "internal/engine_records.h"
 
+using namespace quarn;
+
 // The value classes hand their fields to the engine's records one by one; they keep the same
 // layouts so that nothing is reordered or widened on the way.
 static_assert(zel::pi == GEOM_PI, "the facade's pi is the engine's");
 static_assert(std::is_standard_layout<zel::Vector2>::value, "zel::Vector2 is a plain record");
-static_assert(sizeof(zel::Vector2) == sizeof(::Vector2), "zel::Vector2 has the engine's size");
-static_assert(offsetof(zel::Vector2, x) == offsetof(::Vector2, x), "zel::Vector2::x");
-static_assert(offsetof(zel::Vector2, y) == offsetof(::Vector2, y), "zel::Vector2::y");
+static_assert(sizeof(zel::Vector2) == sizeof(quarn::Vector2), "zel::Vector2 has the engine's size");
+static_assert(offsetof(zel::Vector2, x) == offsetof(quarn::Vector2, x), "zel::Vector2::x");
+static_assert(offsetof(zel::Vector2, y) == offsetof(quarn::Vector2, y), "zel::Vector2::y");
 static_assert(std::is_standard_layout<zel::RectF>::value, "zel::RectF is a plain record");
-static_assert(sizeof(zel::RectF) == sizeof(::RectF), "zel::RectF has the engine's size");
-static_assert(offsetof(zel::RectF, left) == offsetof(::RectF, left), "zel::RectF::left");
-static_assert(offsetof(zel::RectF, top) == offsetof(::RectF, top), "zel::RectF::top");
-static_assert(offsetof(zel::RectF, right) == offsetof(::RectF, right), "zel::RectF::right");
-static_assert(offsetof(zel::RectF, bottom) == offsetof(::RectF, bottom), "zel::RectF::bottom");
+static_assert(sizeof(zel::RectF) == sizeof(quarn::RectF), "zel::RectF has the engine's size");
+static_assert(offsetof(zel::RectF, left) == offsetof(quarn::RectF, left), "zel::RectF::left");
+static_assert(offsetof(zel::RectF, top) == offsetof(quarn::RectF, top), "zel::RectF::top");
+static_assert(offsetof(zel::RectF, right) == offsetof(quarn::RectF, right), "zel::RectF::right");
+static_assert(offsetof(zel::RectF, bottom) == offsetof(quarn::RectF, bottom), "zel::RectF::bottom");
 static_assert(std::is_standard_layout<zel::Color>::value, "zel::Color is a plain record");
-static_assert(sizeof(zel::Color) == sizeof(::Color), "zel::Color is one packed value");
-static_assert(std::is_same<decltype(zel::Color::value), ::Color>::value,
+static_assert(sizeof(zel::Color) == sizeof(quarn::Color), "zel::Color is one packed value");
+static_assert(std::is_same<decltype(zel::Color::value), quarn::Color>::value,
               "zel::Color holds the engine's packed colour");
 // The façade cannot name the engine's constant in its header; it writes the same float.
 static_assert(zel::pi == GEOM_PI, "zel::pi is the engine's pi");
@@ -83,14 +85,14 @@ Vector2 Vector2::normalized() const {
 }
 
 bool RectF::collideCircle(const Vector2& center, float radius) const {
-  ::RectF r = engine_records::rect(*this);
-  ::Vector2 c = engine_records::vec(center);
+  quarn::RectF r = engine_records::rect(*this);
+  quarn::Vector2 c = engine_records::vec(center);
   return rectf_circle_collision(&r, &c, radius);
 }
 
 bool RectF::collidePoint(const Vector2& point) const {
-  ::RectF r = engine_records::rect(*this);
-  ::Vector2 p = engine_records::vec(point);
+  quarn::RectF r = engine_records::rect(*this);
+  quarn::Vector2 p = engine_records::vec(point);
   return rectf_contains_point(&r, &p);
 }
 

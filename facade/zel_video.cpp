@@ -12,7 +12,9 @@
 #include "internal/engine_records.h"
 #include <zel/zel_font.h>
 
-static_assert(std::is_same<zel::TexHandle, ::TexHandle>::value,
+using namespace quarn;
+
+static_assert(std::is_same<zel::TexHandle, quarn::TexHandle>::value,
               "zel::Texture holds the engine's texture handle");
 
 namespace zel {
@@ -62,8 +64,8 @@ Font* Video::loadFont(const std::string& path, float scale) {
 
 void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source, const RectF& dest,
                      float rotation, const Color& tint) {
-  ::RectF src = rect(source);
-  ::RectF dst = rect(dest);
+  quarn::RectF src = rect(source);
+  quarn::RectF dst = rect(dest);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
@@ -71,28 +73,28 @@ void Video::drawRect(const Texture* texture, unsigned layer, const RectF& source
                      const Vector2& point, float rotation, const Color& tint) {
   // A destination of zero width and height takes the source's size.
   const RectF at(point.x, point.y, 0.0f, 0.0f);
-  ::RectF src = rect(source);
-  ::RectF dst = rect(at);
+  quarn::RectF src = rect(source);
+  quarn::RectF dst = rect(at);
   video_draw_rect_rotated(_handle_of(texture), layer, &src, &dst, rotation, tint.value);
 }
 
 void Video::drawRect(const Texture* texture, unsigned layer, const Vector2& point) {
   const RectF at(point.x, point.y, 0.0f, 0.0f);
-  ::RectF dst = rect(at);
+  quarn::RectF dst = rect(at);
   video_draw_rect(_handle_of(texture), layer, nullptr, &dst, 0xFFFFFFFFu);
 }
 
 void Video::drawCenteredRect(const Texture* texture, unsigned layer, const RectF& source,
                              const Vector2& center, float rotation, float scale,
                              const Color& tint) {
-  ::RectF src = rect(source);
-  ::Vector2 c = vec(center);
+  quarn::RectF src = rect(source);
+  quarn::Vector2 c = vec(center);
   gfx_draw_textured_rect(_handle_of(texture), layer, &src, &c, rotation, scale, tint.value);
 }
 
 void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {
-  ::Vector2 a = vec(start);
-  ::Vector2 b = vec(end);
+  quarn::Vector2 a = vec(start);
+  quarn::Vector2 b = vec(end);
   video_draw_line(layer, &a, &b, color.value);
 }
 

@@ -7,6 +7,8 @@
 
 #include <quarn/font.h>
 
+using namespace quarn;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Glyph glyphs[FONT_GLYPHS];
   char sheet[FONT_SHEET_NAME_SIZE];

@@ -8,6 +8,8 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace {
 
 uint32_t live_bytes() {

@@ -14,6 +14,8 @@
 #include <quarn/system_sdl.h>
 #include "system_sdl/audio/audio_internal.h"
 
+using namespace quarn;
+
 namespace {
 
 // Pieces decoded of each opened input: a short file loops within them, a chained one moves from

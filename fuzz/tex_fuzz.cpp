@@ -12,6 +12,8 @@
 #include <quarn/system_sdl.h>
 #include "system_sdl/texture/texture_internal.h"
 
+using namespace quarn;
+
 namespace {
 // A few header bytes can describe an image of millions of pixels that the decoder accepts; under
 // the sanitizers one such input takes minutes and stalls the search. Images within the limits

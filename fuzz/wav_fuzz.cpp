@@ -10,6 +10,8 @@
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
+using namespace quarn;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemStats before, after;
   mem_stats(&before);

@@ -5,6 +5,8 @@
 
 #include <quarn/font.h>
 
+namespace quarn {
+
 namespace {
 
 void _put16(std::string* out, int value) {
@@ -37,3 +39,5 @@ std::string bft_encode(int line_height, const std::string& sheet_name,
   }
   return out;
 }
+
+}  // namespace quarn

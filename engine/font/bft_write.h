@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace quarn {
+
 // One glyph record: eight values, each stored as its low 16 bits (the reader takes them as
 // signed), so that a test can also write the codes the reader refuses.
 struct BftRecord {
@@ -29,3 +31,5 @@ std::string bft_encode_header(int line_height, const std::string& sheet_name);
 // A whole file: the header, then the record count and the records in the order given.
 std::string bft_encode(int line_height, const std::string& sheet_name,
                        const std::vector<BftRecord>& records);
+
+}  // namespace quarn

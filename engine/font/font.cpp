@@ -7,6 +7,8 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 constexpr uint8_t kMagic[4] = {'F', 'O', 'N', 'T'};
@@ -206,3 +208,5 @@ void font_draw_ex(FontHandle font, const char* text, uint32_t layer, Vector2 cen
   const float h = s * f->height;
   _draw_line(*f, text, layer, _centred_origin(center, w, h), s, tint);
 }
+
+}  // namespace quarn

@@ -7,6 +7,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace gfx_utils_internal {
 
 // Both blur `img` (width x height, both positive) in place through `scratch`, an image of the
@@ -20,3 +22,5 @@ constexpr bool kBlurHasSse2 = false;
 #endif
 
 }  // namespace gfx_utils_internal
+
+}  // namespace quarn

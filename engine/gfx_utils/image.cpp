@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quarn {
+
 namespace {
 
 // A 7-tap approximation of a Gaussian; the weights sum to the divisor, so a uniform image
@@ -242,3 +244,5 @@ void _blur_sse2(Color* img, Color* scratch, int32_t width, int32_t height) {
 #endif
 
 }  // namespace gfx_utils_internal
+
+}  // namespace quarn

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+namespace quarn {
+
 // Writes a width x height RGBA image to `path` as an 8-bit RGBA PNG, replacing the file; false if
 // the file cannot be written or the size is not positive.
 bool png_write_rgba(const std::string& path, int width, int height, const uint8_t* rgba);
+
+}  // namespace quarn

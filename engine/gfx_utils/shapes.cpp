@@ -6,6 +6,8 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 // Single-precision constants, so every circle lands on the same float vertices (doubling a
@@ -94,3 +96,5 @@ void gfx_draw_point(uint32_t layer, const Vector2* point, Color color) {
   video_draw_line(layer, &a, &b, color);
   video_draw_line(layer, &c, &e, color);
 }
+
+}  // namespace quarn

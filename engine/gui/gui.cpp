@@ -9,6 +9,8 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 constexpr float gui_widget_fadein_speed = 5.0f;  // full fade ranges per second
@@ -306,3 +308,5 @@ void gui_setstate_switch(const Vector2* pos, bool on) {
 void gui_setstate_slider(const Vector2* pos, float value) {
   _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(value))->state.value = value;
 }
+
+}  // namespace quarn

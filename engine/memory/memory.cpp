@@ -7,6 +7,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 struct MemoryState {
@@ -94,3 +96,5 @@ void mem_dump(const char* path) {
                static_cast<size_t>(g_mem.stats.bytes_allocated));
   std::fclose(file);
 }
+
+}  // namespace quarn

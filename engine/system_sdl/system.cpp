@@ -12,6 +12,8 @@
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 using namespace system_sdl_internal;
 
 void video_init(uint32_t width, uint32_t height, const char* caption) {
@@ -60,3 +62,5 @@ bool system_update() {
   _clock_tick();
   return true;
 }
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 // Truncates towards zero and keeps the low 8 bits; values no integer can hold give 0 rather
 // than an undefined conversion.
@@ -87,3 +89,5 @@ Color color_lerp(Color c1, Color c2, float t) {
   }
   return out;
 }
+
+}  // namespace quarn

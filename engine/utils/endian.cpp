@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 }
@@ -37,3 +39,5 @@ bool bytes_read_uint32(ByteReader* reader, uint32_t* out) {
   *out = endian_swap4(raw);
   return true;
 }
+
+}  // namespace quarn

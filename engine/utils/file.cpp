@@ -6,6 +6,8 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 void _read_exact(FileHandle file, void* buffer, uint32_t size) {
@@ -145,3 +147,5 @@ void txtfile_write(const char* path, const char* text) {
   _write_exact(file, text, std::strlen(text));
   file_close(file);
 }
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 // Stand-in distance for an edge the centre does not face, so it never wins the minimum.
 constexpr float kFarAway = 1000000.0f;
@@ -128,3 +130,5 @@ float clamp(float min, float max, float val) {
 }
 
 bool feql(float a, float b) { return std::fabs(a - b) < kFeqlEpsilon; }
+
+}  // namespace quarn

@@ -1,6 +1,8 @@
 // MurmurHash2 (32-bit).
 #include <quarn/utils.h>
 
+namespace quarn {
+
 uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed) {
   constexpr uint32_t kMultiplier = 0x5bd1e995u;
   constexpr int kShift = 24;
@@ -29,3 +31,5 @@ uint32_t hash_murmur(const void* data, uint32_t size, uint32_t seed) {
   h ^= h >> 15;
   return h;
 }
+
+}  // namespace quarn

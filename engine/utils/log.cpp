@@ -9,6 +9,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 constexpr size_t kMsgBufferSize = 512;
@@ -195,3 +197,5 @@ void log_fatal_exit() {
   g_log.fatal_phase = FatalPhase::kExiting;
   std::exit(1);
 }
+
+}  // namespace quarn

@@ -4,6 +4,8 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 constexpr uint32_t kHeaderSize = 4;
@@ -323,3 +325,5 @@ uint8_t* lz_decompress(const uint8_t* data, uint32_t size, uint32_t* out_size, R
   *out_size = n;
   return out;
 }
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 struct ParamsState {
   uint32_t largc = 0;                  // including the program name
@@ -26,3 +28,5 @@ int32_t params_find(const char* name) {
   }
   return -1;
 }
+
+}  // namespace quarn

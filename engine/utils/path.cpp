@@ -4,6 +4,8 @@
 #include <quarn/memory.h>
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 bool _is_delim(char c) { return c == '/' || c == '\\'; }
@@ -73,3 +75,5 @@ char* path_change_ext(const char* path, const char* ext) {
   std::memcpy(result + keep + 1, ext, ext_length + 1);
   return result;
 }
+
+}  // namespace quarn

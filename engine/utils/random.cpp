@@ -3,6 +3,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 // 2^-32: maps the full 32-bit range onto [0, 1].
 constexpr float kUintToUnit = 2.3283064e-10f;
@@ -29,3 +31,5 @@ int32_t rand_int(int32_t min, int32_t max) {
   uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
   return static_cast<int32_t>(static_cast<uint32_t>(min) + rand_uint() % span);
 }
+
+}  // namespace quarn

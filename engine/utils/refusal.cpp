@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace quarn {
+
 bool refusal_set(Refusal* why, RefusalKind kind, const char* format, ...) {
   if (!why) return false;
   why->kind = kind;
@@ -26,3 +28,5 @@ const char* refusal_kind_name(RefusalKind kind) {
   }
   return "unknown";
 }
+
+}  // namespace quarn

@@ -8,6 +8,8 @@
 
 #include "wav/wav_internal.h"
 
+namespace quarn {
+
 using wav_internal::WavDataEnd;
 using wav_internal::WavLayout;
 
@@ -213,3 +215,5 @@ void wav_free(WavData* wav) {
   wav->data = nullptr;
   mem_free(wav);
 }
+
+}  // namespace quarn

@@ -8,6 +8,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace wav_internal {
 
 // Where a WAV file's integer PCM samples lie in its bytes, and what they are.
@@ -35,3 +37,5 @@ bool _read_layout(const uint8_t* bytes, size_t size, WavDataEnd data_end, WavLay
                   Refusal* why);
 
 }  // namespace wav_internal
+
+}  // namespace quarn

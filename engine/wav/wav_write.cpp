@@ -1,6 +1,8 @@
 // The WAV writer shared by the tools and the tests (quarn_formats; not in the engine library).
 #include "wav/wav_write.h"
 
+namespace quarn {
+
 namespace {
 
 void _put16(std::string* out, uint32_t v) {
@@ -58,3 +60,5 @@ std::string wav_encode_pcm16(uint16_t channels, uint32_t sample_rate, const int1
   for (size_t i = 0; i < count; ++i) _put16(&data, static_cast<uint16_t>(samples[i]));
   return wav_encode({WAV_TAG_PCM, channels, sample_rate, 16}, data);
 }
+
+}  // namespace quarn

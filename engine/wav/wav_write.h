@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace quarn {
+
 // The format tags a "fmt " chunk names its encoding by.
 constexpr uint16_t WAV_TAG_PCM = 0x0001;
 constexpr uint16_t WAV_TAG_EXTENSIBLE = 0xFFFE;
@@ -42,3 +44,5 @@ std::string wav_encode(const WavFormat& format, const std::string& samples);
 // interleaved), stored little-endian whatever the host.
 std::string wav_encode_pcm16(uint16_t channels, uint32_t sample_rate, const int16_t* samples,
                              size_t count);
+
+}  // namespace quarn

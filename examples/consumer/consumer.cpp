@@ -23,6 +23,10 @@
 #include <cstring>
 #include <vector>
 
+// The engine's names all live in namespace quarn; this program opts in to spell them
+// unqualified (quarn::video_present works as well).
+using namespace quarn;
+
 #ifndef QUARN_GUI_STYLE_DIR
 #error "QUARN_GUI_STYLE_DIR must name the installed GUI style folder (see README.md)"
 #endif

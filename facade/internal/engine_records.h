@@ -10,9 +10,9 @@
 namespace zel {
 namespace engine_records {
 
-inline ::Vector2 vec(const Vector2& v) { return vec2(v.x, v.y); }
-inline ::RectF rect(const RectF& r) { return rectf(r.left, r.top, r.right, r.bottom); }
-inline RectF from_engine(const ::RectF& r) { return RectF(r.left, r.top, r.right, r.bottom); }
+inline quarn::Vector2 vec(const Vector2& v) { return quarn::vec2(v.x, v.y); }
+inline quarn::RectF rect(const RectF& r) { return quarn::rectf(r.left, r.top, r.right, r.bottom); }
+inline RectF from_engine(const quarn::RectF& r) { return RectF(r.left, r.top, r.right, r.bottom); }
 
 }  // namespace engine_records
 }  // namespace zel

@@ -11,6 +11,8 @@
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "support/bytes.h"
 #include "support/support.h"
 
+using namespace quarn;
+
 using testing_support::exec_program;
 using testing_support::read_file;
 using testing_support::run_in_child;

@@ -13,6 +13,8 @@
 #include "support/support.h"
 #include "support/window.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

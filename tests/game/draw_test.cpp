@@ -9,6 +9,8 @@
 #include "game_fixture.h"
 #include "support/draw_calls.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr float kPi = zel::pi;

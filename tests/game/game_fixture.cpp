@@ -12,6 +12,8 @@
 #include "support/pixels.h"
 #include "support/window.h"
 
+using namespace quarn;
+
 namespace {
 
 using testing_support::write_file;

@@ -8,6 +8,8 @@
 #include <quarn/gfx_utils.h>
 #include <quarn/memory.h>
 
+using namespace quarn;
+
 namespace {
 
 constexpr Color kOpaqueRed = 0xFF0000FF;

@@ -13,6 +13,8 @@
 #include <quarn/gui.h>
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

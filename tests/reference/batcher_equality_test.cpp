@@ -10,6 +10,8 @@
 #include "system_sdl/video/video_internal.h"
 #include "reference/inputs.h"
 
+using namespace quarn;
+
 using namespace system_sdl_internal;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "reference/inputs.h"
 #include "reference/reference.h"
 
+using namespace quarn;
+
 namespace {
 
 using Image = std::vector<Color>;

@@ -8,6 +8,8 @@
 
 #include <quarn/memory.h>
 
+using namespace quarn;
+
 namespace reference {
 
 namespace {

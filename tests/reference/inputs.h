@@ -16,7 +16,7 @@ std::vector<uint8_t> header_text(size_t size);
 // Uniform pseudo-random bytes from a fixed seed.
 std::vector<uint8_t> noise(size_t size, uint32_t seed);
 // An RGBA picture with flat areas, gradients, a little noise and hard edges.
-std::vector<Color> picture(uint32_t width, uint32_t height, uint32_t seed);
+std::vector<quarn::Color> picture(uint32_t width, uint32_t height, uint32_t seed);
 // The picture's pixels as bytes, red first.
 std::vector<uint8_t> picture_bytes(uint32_t width, uint32_t height, uint32_t seed);
 

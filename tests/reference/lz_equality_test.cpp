@@ -11,6 +11,8 @@
 #include "reference/reference.h"
 #include "support/lz_stream.h"
 
+using namespace quarn;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -5,6 +5,8 @@
 
 #include <quarn/gfx_utils.h>
 
+using namespace quarn;
+
 namespace reference {
 
 namespace {

@@ -16,6 +16,6 @@ std::vector<uint8_t> lz_compress(const uint8_t* data, uint32_t size);
 // (out is then left empty).
 bool lz_decompress(const uint8_t* data, uint32_t size, std::vector<uint8_t>* out);
 // Separable 7-tap blur in place, every tap a clamped sample.
-void blur(Color* img, int32_t width, int32_t height);
+void blur(quarn::Color* img, int32_t width, int32_t height);
 
 }  // namespace reference

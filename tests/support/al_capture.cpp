@@ -13,6 +13,8 @@
 #include "support/support.h"
 #include "wav/wav_internal.h"
 
+using namespace quarn;
+
 namespace testing_support {
 
 namespace {

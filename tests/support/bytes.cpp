@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+using namespace quarn;
+
 namespace testing_support {
 
 void put16(std::string* out, uint32_t v) {

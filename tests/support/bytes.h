@@ -39,13 +39,13 @@ void put32_be(std::string* out, uint32_t v);
 // The 40-byte body of an extensible "fmt " chunk whose sub-format is `format.tag` with the
 // standard GUID tail (1: integer PCM, 3: IEEE float); valid bits equal the container's, the
 // channel mask is the usual one for mono and stereo.
-std::string wav_fmt_extensible_body(const WavFormat& format);
+std::string wav_fmt_extensible_body(const quarn::WavFormat& format);
 
 // ---- Bitmap fonts (".bft") --------------------------------------------------------------------
 
 // A whole font with a line height of 12 unless told otherwise; `magic` replaces "FONT", for a
 // file that is not a font.
-std::string bft_file(const std::string& sheet, const std::vector<BftRecord>& glyphs,
+std::string bft_file(const std::string& sheet, const std::vector<quarn::BftRecord>& glyphs,
                      int height = 12, const std::string& magic = "FONT");
 
 // ---- Ogg pages ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "support/draw_calls.h"
 
+using namespace quarn;
+
 namespace testing_support {
 
 namespace {

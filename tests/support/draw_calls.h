@@ -17,18 +17,18 @@ class DrawCalls {
   DrawCalls(const DrawCalls&) = delete;
   DrawCalls& operator=(const DrawCalls&) = delete;
 
-  const std::vector<VideoDrawCall>& all() const { return calls_; }
+  const std::vector<quarn::VideoDrawCall>& all() const { return calls_; }
   size_t size() const { return calls_.size(); }
-  const VideoDrawCall& operator[](size_t i) const { return calls_[i]; }
-  const VideoDrawCall& back() const { return calls_.back(); }
+  const quarn::VideoDrawCall& operator[](size_t i) const { return calls_[i]; }
+  const quarn::VideoDrawCall& back() const { return calls_.back(); }
   void clear() { calls_.clear(); }
   // The calls on one layer, in call order.
-  std::vector<VideoDrawCall> on_layer(uint32_t layer) const;
+  std::vector<quarn::VideoDrawCall> on_layer(uint32_t layer) const;
 
  private:
-  std::vector<VideoDrawCall> calls_;
+  std::vector<quarn::VideoDrawCall> calls_;
 };
 
-bool same_rect(const RectF& a, const RectF& b);
+bool same_rect(const quarn::RectF& a, const quarn::RectF& b);
 
 }  // namespace testing_support

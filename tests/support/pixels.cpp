@@ -15,6 +15,8 @@
 
 #include "gfx_utils/png_write.h"
 
+using namespace quarn;
+
 namespace testing_support {
 
 uint32_t Image::at(uint32_t x, uint32_t y) const {

@@ -8,6 +8,8 @@
 #include <quarn/utils.h>
 #include "support/support.h"
 
+using namespace quarn;
+
 bool shell(const std::string& command) {
   const int status = std::system((command + " 2>&1").c_str());
   EXPECT_EQ(status, 0) << command;

@@ -15,6 +15,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace testing_support {
 
 namespace {

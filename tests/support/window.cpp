@@ -16,6 +16,8 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace testing_support {
 
 bool keep_x_server_alive() {

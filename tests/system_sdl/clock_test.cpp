@@ -11,6 +11,8 @@
 #include "system_sdl/texture/texture_internal.h"
 #include "system_sdl/video/video_internal.h"
 
+using namespace quarn;
+
 using namespace system_sdl_internal;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "support/window.h"
 #include "support/x_input.h"
 
+using namespace quarn;
+
 using testing_support::ScratchDir;
 using testing_support::XInput;
 

@@ -15,6 +15,8 @@
 #include "support/support.h"
 #include "system_sdl/audio/audio_internal.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

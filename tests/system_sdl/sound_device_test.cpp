@@ -10,6 +10,8 @@
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 TEST(SoundDevice, NoAudioOutputIsFatal) {

@@ -20,6 +20,8 @@
 #include "support/bytes.h"
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "support/support.h"
 #include "support/window.h"
 
+using namespace quarn;
+
 using platform_test::make_png;
 using platform_test::make_solid_png;
 using platform_test::png_kind;

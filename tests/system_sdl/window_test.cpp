@@ -24,6 +24,8 @@
 #include "support/support.h"
 #include "support/x_input.h"
 
+using namespace quarn;
+
 using testing_support::read_lines;
 using testing_support::run_in_child;
 using testing_support::ScratchDir;

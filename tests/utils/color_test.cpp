@@ -4,6 +4,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 TEST(Color, RgbToHsv) {
   struct Case {
     Color c;

@@ -10,6 +10,8 @@
 #include <quarn/utils.h>
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;

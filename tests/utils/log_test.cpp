@@ -12,6 +12,8 @@
 #include <quarn/utils.h>
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "reference/inputs.h"
 #include "support/lz_stream.h"
 
+using namespace quarn;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -5,6 +5,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace {
 
 // Read during static initialisation, before any test can call params_init.

@@ -8,6 +8,8 @@
 
 #include <quarn/utils.h>
 
+using namespace quarn;
+
 namespace {
 
 // The three library results that rand_uint consumes next, combined as documented.

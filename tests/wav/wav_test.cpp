@@ -15,6 +15,8 @@
 #include "support/support.h"
 #include "wav/wav_internal.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "support/window.h"
 #include "support/x_input.h"
 
+using namespace quarn;
+
 using testing_support::read_lines;
 using testing_support::ScratchDir;
 

@@ -12,6 +12,8 @@
 #include <zel/zel_services.h>
 #include "support/support.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "support/window.h"
 #include "support/x_input.h"
 
+using namespace quarn;
+
 using namespace testing_support;
 using namespace facade_fixtures;
 

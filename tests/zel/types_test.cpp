@@ -6,6 +6,8 @@
 #include <quarn/utils.h>
 #include <zel/zel.h>
 
+using namespace quarn;
+
 namespace {
 
 ::testing::AssertionResult Near(const zel::Vector2& v, float x, float y) {
@@ -19,9 +21,9 @@ namespace {
 }  // namespace
 
 TEST(FacadeTypes, SameLayoutsAsTheEngine) {
-  static_assert(sizeof(zel::Vector2) == sizeof(::Vector2), "Vector2 layout");
-  static_assert(sizeof(zel::RectF) == sizeof(::RectF), "RectF layout");
-  static_assert(sizeof(zel::Color) == sizeof(::Color), "Color layout");
+  static_assert(sizeof(zel::Vector2) == sizeof(quarn::Vector2), "Vector2 layout");
+  static_assert(sizeof(zel::RectF) == sizeof(quarn::RectF), "RectF layout");
+  static_assert(sizeof(zel::Color) == sizeof(quarn::Color), "Color layout");
   zel::RectF r(1, 2, 3, 4);
   EXPECT_EQ(&r.top - &r.left, 1);
   EXPECT_EQ(&r.bottom - &r.left, 3);

@@ -28,6 +28,13 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+/// @}
+
+namespace quarn {
+
+/// @addtogroup font
+/// @{
+
 // ---- Types ------------------------------------------------------------------------------------
 
 /// Fonts loaded at once: the pool's slots.
@@ -103,4 +110,6 @@ void font_draw(FontHandle font, const char* text, uint32_t layer, Vector2 toplef
 /// As font_draw, centred on `center` and at the font's scale times `scale`.
 void font_draw_ex(FontHandle font, const char* text, uint32_t layer, Vector2 center, float scale,
                   Color tint);
+
 /// @}
+}  // namespace quarn

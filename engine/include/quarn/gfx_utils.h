@@ -25,6 +25,13 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+/// @}
+
+namespace quarn {
+
+/// @addtogroup gfx_utils
+/// @{
+
 // ---- Images -----------------------------------------------------------------------------------
 /// @}
 /// @addtogroup gfx_utils
@@ -89,4 +96,6 @@ void gfx_draw_tri(uint32_t layer, const Triangle* triangle, Color color);
 void gfx_draw_rect(uint32_t layer, const RectF* rect, Color color);
 /// A diagonal cross 10 units wide and high centred on the point.
 void gfx_draw_point(uint32_t layer, const Vector2* point, Color color);
+
 /// @}
+}  // namespace quarn

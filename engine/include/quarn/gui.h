@@ -33,6 +33,13 @@
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
 
+/// @}
+
+namespace quarn {
+
+/// @addtogroup gui
+/// @{
+
 // ---- Style ------------------------------------------------------------------------------------
 
 /// Where the pictures are in the style texture (texture pixels) and which layers they go to.
@@ -124,4 +131,6 @@ struct WidgetState {
     uint32_t bits;  ///< all 32 bits, for setting either at once
   } state;          ///< unused for a button
 };
+
 /// @}
+}  // namespace quarn

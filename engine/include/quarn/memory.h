@@ -19,6 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 
+/// @}
+
+namespace quarn {
+
+/// @addtogroup memory
+/// @{
+
 /// The most tracked blocks alive at once: the size of the fixed table that records them.
 constexpr uint32_t MEM_MAX_ALLOCATIONS = 4096;
 
@@ -55,4 +62,6 @@ void mem_free(void* ptr);
 void mem_stats(MemStats* out);
 /// Writes the live blocks and the total to a new text file; nothing if it cannot be opened.
 void mem_dump(const char* path);
+
 /// @}
+}  // namespace quarn

@@ -18,14 +18,21 @@
 /// exit status.
 ///
 /// @code
-/// int quarn_main(int argc, char** argv) {
-///   video_init(480, 264, "my game");
-///   while (system_update()) video_present();
-///   video_close();
+/// int quarn_main(int argc, char** argv) {      // global: the program defines it
+///   quarn::video_init(480, 264, "my game");
+///   while (quarn::system_update()) quarn::video_present();
+///   quarn::video_close();
 ///   return 0;
 /// }
 /// @endcode
 int quarn_main(int argc, char** argv);
+
+/// @}
+
+namespace quarn {
+
+/// @addtogroup system_sdl
+/// @{
 
 // ===== Window, drawing, textures and input =====================================================
 //
@@ -253,7 +260,9 @@ bool tex_size_check(int width, int height, Refusal* why);
 /// _pressed: held now; _down / _up: changed since the previous system_update.
 /// @{
 
-/// The eight bound keys, each tied to one key of the keyboard.
+/// The eight bound keys, each tied to one key of the keyboard. A library that defines KEY_UP and
+/// the like as macros (curses does) must be included after this header, and the program then
+/// spells these keys by their values, as a namespace cannot guard a name from a macro.
 enum Key : uint32_t {
   KEY_UP = 0,     ///< Up arrow
   KEY_DOWN = 1,   ///< Down arrow
@@ -407,4 +416,6 @@ uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer);
 void sound_ogg_close(SoundOgg* ogg);
 /// Counters of the last sound_update; read only.
 const SoundStats* sound_stats();
+
 /// @}
+}  // namespace quarn

@@ -21,6 +21,20 @@
 #include <cstdint>
 #include <cstdio>
 
+/// @}
+
+/// Every name of the engine's headers (functions, types, constants, enumerators) lives in this
+/// namespace, so that a program's own `Color`, `Vector2`, `clamp` or `lerp` never meets one of
+/// them; only quarn_main, which the program defines, is global. Spell the names quarn::vec2,
+/// quarn::KEY_UP, ... or opt in with `using namespace quarn;`. With both `using namespace std;`
+/// and `using namespace quarn;` in force, an unqualified call that both namespaces can take
+/// goes to the engine's non-template function: clamp(lo, hi, v) below takes its bounds first,
+/// std::clamp(v, lo, hi) last, so qualify clamp and lerp in such a program.
+namespace quarn {
+
+/// @addtogroup utils
+/// @{
+
 // ---- Logging ----------------------------------------------------------------------------------
 
 /// The level of a log line, written as its name before the message; a value without a name
@@ -180,7 +194,10 @@ float lerp(float a, float b, float t);
 float smoothstep(float a, float b, float t);
 /// (val - min) / (max - min): the position of val in the range.
 float normalize(float val, float min, float max);
-/// Bounds first: val limited to [min, max]; NaN or min > max gives min.
+/// Bounds first: val limited to [min, max]; NaN or min > max gives min. The order is the
+/// opposite of std::clamp(v, lo, hi): a program that opens both namespaces and calls clamp on
+/// three floats unqualified gets this one (a non-template wins over the template), so it writes
+/// quarn::clamp or std::clamp.
 float clamp(float min, float max, float val);
 /// |a - b| < 0.00001.
 bool feql(float a, float b);
@@ -428,4 +445,6 @@ bool bytes_read(ByteReader* reader, void* out, size_t count);
 bool bytes_read_uint16(ByteReader* reader, uint16_t* out);
 /// A little-endian 32-bit number, converted to host order; false as bytes_read.
 bool bytes_read_uint32(ByteReader* reader, uint32_t* out);
+
 /// @}
+}  // namespace quarn

@@ -25,6 +25,13 @@
 
 #include <quarn/utils.h>
 
+/// @}
+
+namespace quarn {
+
+/// @addtogroup wav
+/// @{
+
 /// A WAV file's format and samples, as wav_parse and wav_load hand them out; release with
 /// wav_free.
 struct WavData {
@@ -48,4 +55,6 @@ WavData* wav_parse(const uint8_t* bytes, size_t size, Refusal* why);
 WavData* wav_load(const char* path);
 /// Releases the sample data and the record.
 void wav_free(WavData* wav);
+
 /// @}
+}  // namespace quarn

@@ -11,6 +11,8 @@
 
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 // A sample rate OpenAL takes for a buffer: 1 to 2^31 - 1. OpenAL takes a rate as a positive int:
@@ -66,3 +68,5 @@ bool _ogg_file_links(FILE* file, OggLink** links, uint32_t* count, Refusal* why)
 uint32_t _ogg_crc(uint32_t crc, const uint8_t* bytes, size_t size);
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

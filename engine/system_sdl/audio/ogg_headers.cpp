@@ -16,6 +16,8 @@
 
 #include "system_sdl/audio/audio_internal.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr const char* kNotVorbis = "not an Ogg Vorbis file";
@@ -427,3 +429,5 @@ bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why) {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -17,6 +17,8 @@
 #include <quarn/memory.h>
 #include "system_sdl/audio/audio_internal.h"
 
+namespace quarn {
+
 namespace {
 
 using system_sdl_internal::_ogg_read;
@@ -217,3 +219,5 @@ bool _ogg_file_links(FILE* file, OggLink** links, uint32_t* count, Refusal* why)
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -11,6 +11,8 @@
 #include <quarn/utils.h>
 #include <quarn/wav.h>
 
+namespace quarn {
+
 namespace {
 
 using system_sdl_internal::_rate_playable;
@@ -412,3 +414,5 @@ void sound_free(SoundHandle handle) {
 }
 
 const SoundStats* sound_stats() { return &g_sound.s_stats; }
+
+}  // namespace quarn

@@ -18,6 +18,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+namespace quarn {
+
 using system_sdl_internal::OggLink;
 
 struct SoundOgg {
@@ -253,3 +255,5 @@ void sound_ogg_close(SoundOgg* ogg) {
   mem_free(ogg->links);
   mem_free(ogg);
 }
+
+}  // namespace quarn

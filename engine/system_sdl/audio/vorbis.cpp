@@ -15,4 +15,8 @@
 #define malloc(size) calloc(1, (size))
 #include <stb_vorbis.h>
 #undef malloc
+
+namespace quarn {
 #pragma GCC diagnostic pop
+
+}  // namespace quarn

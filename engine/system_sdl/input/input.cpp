@@ -7,6 +7,8 @@
 #include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/video/video_internal.h"
 
+namespace quarn {
+
 using namespace system_sdl_internal;
 
 namespace {
@@ -81,3 +83,5 @@ bool mouse_up(MouseButton button) { return !_button_now(button) && _button_befor
 void mouse_pos(uint32_t* x, uint32_t* y) {
   _video_pixels_to_units(g_input.mouse_x, g_input.mouse_y, x, y);
 }
+
+}  // namespace quarn

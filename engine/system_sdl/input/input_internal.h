@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 // The start of a frame (the current state becomes the previous one), the pointer moved to window
@@ -19,3 +21,5 @@ void _input_keys_sample();
 uint32_t _sdl_to_quarn_mbtn(uint8_t button);
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 // in, so that tests can drive it with scripted values.
 #include "system_sdl/platform/platform_internal.h"
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 LimiterStep _frame_limiter_step(uint32_t elapsed) {
@@ -24,3 +26,5 @@ uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

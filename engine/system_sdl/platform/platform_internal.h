@@ -12,6 +12,8 @@
 
 #include <quarn/system_sdl.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 constexpr uint32_t kKeystateSize = 400;  // more than SDL 1.2's 323 key symbols
@@ -63,3 +65,5 @@ using Sleeper = void (*)(uint32_t ms);
 uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep);
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -7,6 +7,8 @@
 #include "system_sdl/platform/platform_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 // On a line of their own before the fatal one.
@@ -18,3 +20,5 @@ void _say_sdl_reason() {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -15,6 +15,8 @@
 
 #include "system_sdl/texture/texture_internal.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr const char* kTooManySymbols = "JPEG Huffman table with more than 256 symbols";
@@ -270,3 +272,5 @@ bool _tex_jpeg_check(const uint8_t* bytes, size_t size, Refusal* why) {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

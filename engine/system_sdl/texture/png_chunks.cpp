@@ -16,6 +16,8 @@
 #include <quarn/memory.h>
 #include "system_sdl/texture/texture_internal.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -166,3 +168,5 @@ bool _tex_png_mend(const uint8_t* bytes, size_t size, uint8_t** mended, size_t* 
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

@@ -11,6 +11,8 @@
 
 #include "system_sdl/texture/texture_internal.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr uint64_t kMaxNumber = 0x7FFFFFFF;  // the decoder's int
@@ -80,3 +82,5 @@ bool _tex_pnm_check(const uint8_t* bytes, size_t size, Refusal* why) {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

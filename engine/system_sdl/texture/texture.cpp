@@ -43,6 +43,8 @@ void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
 #include "system_sdl/texture/texture_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 using namespace system_sdl_internal;
 
 namespace {
@@ -295,3 +297,5 @@ void tex_free(TexHandle handle) {
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
   _tex_lookup(handle, width, height);
 }
+
+}  // namespace quarn

@@ -11,6 +11,8 @@
 
 #include <quarn/system_sdl.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 // ---- The pool (texture.cpp) ----
@@ -48,3 +50,5 @@ bool _tex_png_mend(const uint8_t* bytes, size_t size, uint8_t** mended, size_t* 
                    Refusal* why);
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

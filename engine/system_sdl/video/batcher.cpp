@@ -13,6 +13,8 @@
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 bool draw_gfx_debug = false;
 
 using namespace system_sdl_internal;
@@ -298,3 +300,5 @@ void video_present() {
 }
 
 const VideoStats* video_stats() { return &g_batcher.v_stats; }
+
+}  // namespace quarn

@@ -12,6 +12,8 @@
 
 #include <quarn/system_sdl.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 // ---- Window and frame clock (window.cpp) ----
@@ -55,3 +57,5 @@ void _stats_prepare();
 void _stats_release();
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

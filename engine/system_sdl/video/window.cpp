@@ -11,6 +11,8 @@
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace {
 
 // The window's projection and the frame clock.
@@ -133,3 +135,5 @@ void video_read_frame(uint8_t* rgba) {
     }
   }
 }
+
+}  // namespace quarn

@@ -16,6 +16,8 @@
 
 #include "font/bft_write.h"
 
+using namespace quarn;
+
 namespace {
 
 int _fail(const std::string& what, const char* detail) {

@@ -5,6 +5,8 @@
 #include "gen_assets.h"
 #include "wav/wav_write.h"
 
+using namespace quarn;
+
 namespace gen {
 
 namespace {

@@ -29,6 +29,8 @@
 #include "gen_assets.h"
 #include "gfx_utils/png_write.h"
 
+using namespace quarn;
+
 namespace gen {
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include "gfx_utils/png_write.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr int kSize = 256;

@@ -26,6 +26,8 @@
 
 #include "checks.h"
 
+using namespace quarn;
+
 using namespace assetcheck;
 namespace fs = std::filesystem;
 

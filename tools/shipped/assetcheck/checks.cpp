@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace quarn;
+
 namespace assetcheck {
 
 namespace {

@@ -18,13 +18,13 @@ constexpr uint32_t ASSET_KINDS = ASSET_OTHER;  // the kinds that are checked
 
 // The last of the engine's refusal kinds (RefusalKind counts them from REFUSAL_MALFORMED on);
 // the table has a column for each, then one for files that cannot be read.
-constexpr RefusalKind LAST_REFUSAL_KIND = REFUSAL_CHANNELS;
+constexpr quarn::RefusalKind LAST_REFUSAL_KIND = quarn::REFUSAL_CHANNELS;
 
 struct Verdict {
   bool refused = false;
   // When refused: the engine's kind of refusal, or `unreadable` for a file (or a glyph sheet a
   // font names) that cannot be read at all.
-  RefusalKind kind = REFUSAL_NONE;
+  quarn::RefusalKind kind = quarn::REFUSAL_NONE;
   bool unreadable = false;
   std::string why;                    // when refused: one line
   std::vector<std::string> warnings;  // each one line; a refused file has none

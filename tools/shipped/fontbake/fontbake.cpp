@@ -27,6 +27,8 @@
 #include "font/bft_write.h"
 #include "gfx_utils/png_write.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr int kMaxSheetSide = 4096;

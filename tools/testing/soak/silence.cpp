@@ -25,6 +25,8 @@
 
 #include "wav/wav_internal.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr int kQuiet = 8;

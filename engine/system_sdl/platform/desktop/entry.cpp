@@ -3,6 +3,6 @@
 #include <quarn/utils.h>
 
 int main(int argc, char** argv) {
-  params_init(static_cast<uint32_t>(argc), argv);
+  quarn::params_init(static_cast<uint32_t>(argc), argv);
   return quarn_main(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include "system_sdl/platform/platform_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 using namespace system_sdl_internal;
 
 namespace {
@@ -209,3 +211,5 @@ uint32_t _frame_wait(uint32_t last_time) {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn

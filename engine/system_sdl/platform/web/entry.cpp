@@ -22,8 +22,8 @@ void _show_fatal_on_page(const char* message, void*) { _tell_page_fatal(message)
 }  // namespace
 
 int main(int argc, char** argv) {
-  log_set_fatal_hook(_show_fatal_on_page, nullptr);
-  params_init(static_cast<uint32_t>(argc), argv);
+  quarn::log_set_fatal_hook(_show_fatal_on_page, nullptr);
+  quarn::params_init(static_cast<uint32_t>(argc), argv);
   const int status = quarn_main(argc, argv);
   _tell_page(status);
   return status;

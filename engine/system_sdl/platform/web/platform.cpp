@@ -10,6 +10,8 @@
 #include "system_sdl/platform/platform_internal.h"
 #include <quarn/utils.h>
 
+namespace quarn {
+
 namespace system_sdl_internal {
 
 namespace {
@@ -85,3 +87,5 @@ uint32_t _frame_wait(uint32_t last_time) {
 }
 
 }  // namespace system_sdl_internal
+
+}  // namespace quarn
