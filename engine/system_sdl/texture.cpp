@@ -128,11 +128,8 @@ uint8_t* _decode(const uint8_t* bytes, size_t size, bool pow2_only, int* width, 
       return nullptr;
     }
   }
-  if (stbi_is_hdr_from_memory(in.bytes, in.size)) {
-    // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
-    // truncated HDR file hangs the decoder: such images are refused before decoding.
-    refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
-  } else {
+  // An HDR image's scanlines are walked only now, once its size from the header has passed.
+  if (_tex_hdr_check(in.bytes, static_cast<size_t>(in.size), why)) {
     // stb_image keeps its last reason for good, and some of its failures set none (or an empty
     // one): a reason from an earlier image must not be given for this one.
     stbi__g_failure_reason = nullptr;

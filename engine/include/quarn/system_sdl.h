@@ -234,8 +234,10 @@ void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or
 /// the GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
 /// refused before decoding (REFUSAL_TOO_LARGE), with a reason that gives its size and the
-/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs,
-/// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
+/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs and
+/// 16-bit PNM are refused as not supported. A Radiance HDR image is mapped to 8 bits a channel
+/// (gamma 2.2, 1.0 as full white); one with a run-length count of zero or cut short is refused
+/// as malformed. Never fatal; needs no window.
 /// tex_load's "Unable to decode image %s: %s" carries this reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 /// Releases pixels from tex_decode; null is ignored.
