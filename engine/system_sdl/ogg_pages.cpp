@@ -20,6 +20,8 @@ namespace {
 using system_sdl_internal::_ogg_read;
 using system_sdl_internal::OggLayout;
 using system_sdl_internal::OggLink;
+using system_sdl_internal::OggModes;
+using system_sdl_internal::OggPatch;
 using system_sdl_internal::OggPiece;
 using system_sdl_internal::OggSource;
 
@@ -100,6 +102,9 @@ struct Mend {
   uint32_t made_size;
   uint32_t made_room;
   uint32_t length;   // the pieces' bytes so far
+  uint32_t* holes;   // where pages were left out
+  uint32_t hole_count;
+  uint32_t hole_room;
   bool damaged;      // a page of the link has been left out
   bool short_of_memory;
   uint32_t packets;  // packets that end on the pages kept so far
@@ -225,7 +230,8 @@ void _keep_page(Mend* m, uint32_t at, const uint8_t* header) {
   }
 }
 
-// A page whose checksum fails: the packet the kept pages end inside of goes with it.
+// A page whose checksum fails: the packet the kept pages end inside of goes with it. The pieces
+// then end with a whole packet, at a page's end: that is the hole.
 void _drop_page(Mend* m) {
   m->damaged = true;
   if (m->open_packet) {
@@ -235,6 +241,15 @@ void _drop_page(Mend* m) {
     m->open_packet = false;
   }
   m->lost_start = true;
+  // Pages left out one after another, or with nothing whole kept between them, make one hole.
+  if (m->hole_count > 0 && m->holes[m->hole_count - 1] == m->length) return;
+  void* holes = m->holes;
+  if (!_grow(&holes, &m->hole_room, m->hole_count, sizeof(uint32_t), kFirstPieces)) {
+    m->short_of_memory = true;
+    return;
+  }
+  m->holes = static_cast<uint32_t*>(holes);
+  m->holes[m->hole_count++] = m->length;
 }
 
 // A growing list of links, tracked.
@@ -248,7 +263,8 @@ bool _add_link(LinkList* list, uint64_t offset) {
   void* links = list->links;
   if (!_grow(&links, &list->room, list->count, sizeof(*list->links), kFirstLinks)) return false;
   list->links = static_cast<OggLink*>(links);
-  list->links[list->count++] = {static_cast<uint32_t>(offset), 0, nullptr, 0, nullptr, 0};
+  list->links[list->count++] = {static_cast<uint32_t>(offset), 0, nullptr, 0, nullptr, 0,
+                                nullptr, 0,  nullptr, 0, false};
   return true;
 }
 
@@ -272,12 +288,16 @@ bool _end_link(LinkList* list, Mend* m, Refusal* why) {
       link.piece_count = m->piece_count;
       link.made = m->made;
       link.pieces_length = m->length;
+      link.holes = m->holes;
+      link.hole_count = m->hole_count;
       m->pieces = nullptr;
       m->made = nullptr;
+      m->holes = nullptr;
     }
   }
   mem_free(m->pieces);
   mem_free(m->made);
+  mem_free(m->holes);
   std::memset(m, 0, sizeof(*m));
   return playable;
 }
@@ -286,8 +306,96 @@ void _free_links(OggLink* links, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     mem_free(links[i].pieces);
     mem_free(links[i].made);
+    mem_free(links[i].holes);
+    mem_free(links[i].patches);
   }
   mem_free(links);
+}
+
+// An audio packet's window, read from its first bytes: its block size, and which bits of the
+// packet say the sizes of the blocks before and after it (a long block's only).
+struct Window {
+  bool audio;
+  bool long_block;
+  uint32_t previous_bit;
+  uint32_t next_bit;
+};
+
+bool _bit(const uint8_t* bytes, uint32_t index) { return (bytes[index / 8] >> (index % 8)) & 1; }
+
+Window _window(const uint8_t* bytes, uint32_t length, const OggModes& modes) {
+  uint32_t mode_bits = 0;
+  while ((1u << mode_bits) < modes.count) ++mode_bits;
+  Window w{false, false, 1 + mode_bits, 2 + mode_bits};
+  // The type bit, the mode and both flags: at most 1 + 6 + 2 bits.
+  if (length * 8 < w.next_bit + 1 || _bit(bytes, 0)) return w;
+  uint32_t mode = 0;
+  for (uint32_t i = 0; i < mode_bits; ++i) mode |= static_cast<uint32_t>(_bit(bytes, 1 + i)) << i;
+  if (mode >= modes.count) return w;
+  w.audio = true;
+  w.long_block = modes.long_block[mode];
+  return w;
+}
+
+// A whole packet in the pieces, by where it starts and its length.
+struct PacketPlace {
+  bool found;
+  uint32_t at;
+  uint32_t length;
+};
+
+// The window of the packet at `place`, read through the pieces.
+Window _window_at(FILE* pieces, const PacketPlace& place, const OggModes& modes) {
+  uint8_t bytes[2] = {0, 0};
+  const uint32_t length = place.length < 2 ? place.length : 2;
+  if (!place.found || std::fseek(pieces, static_cast<long>(place.at), SEEK_SET) != 0 ||
+      std::fread(bytes, 1, length, pieces) != length) {
+    return Window{};
+  }
+  return _window(bytes, length, modes);
+}
+
+// Sets bit `bit` of the packet at `at` to `value`, on top of the patches made so far.
+bool _patch_bit(FILE* pieces, OggLink* link, uint32_t* room, uint32_t at, uint32_t bit,
+                bool value) {
+  at += bit / 8;
+  const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+  for (uint32_t i = 0; i < link->patch_count; ++i) {
+    if (link->patches[i].at != at) continue;
+    uint8_t& byte = link->patches[i].value;
+    byte = static_cast<uint8_t>(value ? byte | mask : byte & ~mask);
+    return true;
+  }
+  uint8_t byte = 0;
+  if (std::fseek(pieces, static_cast<long>(at), SEEK_SET) != 0 ||
+      std::fread(&byte, 1, 1, pieces) != 1) {
+    return true;  // nothing there to patch
+  }
+  if (((byte & mask) != 0) == value) return true;
+  void* patches = link->patches;
+  if (!_grow(&patches, room, link->patch_count, sizeof(OggPatch), kFirstPieces)) return false;
+  link->patches = static_cast<OggPatch*>(patches);
+  link->patches[link->patch_count++] = {at, static_cast<uint8_t>(byte ^ mask)};
+  return true;
+}
+
+// The packets on either side of one hole: `before` (the last audio packet in front of it, if
+// any) is told it is followed by `after` (or by a long block when nothing follows), and `after`
+// that `before` comes before it.
+bool _patch_seam(FILE* pieces, OggLink* link, uint32_t* room, const PacketPlace& before,
+                 const PacketPlace& after, const OggModes& modes) {
+  const Window first = _window_at(pieces, before, modes);
+  const Window second = _window_at(pieces, after, modes);
+  if (first.audio && first.long_block &&
+      !_patch_bit(pieces, link, room, before.at, first.next_bit,
+                  second.audio ? second.long_block : true)) {
+    return false;
+  }
+  if (second.audio && second.long_block && first.audio &&
+      !_patch_bit(pieces, link, room, after.at, second.previous_bit, first.long_block)) {
+    return false;
+  }
+  return true;
 }
 
 bool _walk(OggSource* source, OggLayout* layout, Refusal* why) {
@@ -467,6 +575,50 @@ bool _ogg_file_links(FILE* file, OggLayout* layout, Refusal* why) {
     return refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
   OggSource source{nullptr, SIZE_MAX, 0, file};
   return _walk(&source, layout, why);
+}
+
+bool _ogg_seams(FILE* pieces, OggLink* link, const OggModes& modes) {
+  link->seams_made = true;
+  uint32_t room = 0;
+  uint32_t hole = 0;
+  uint32_t packets = 0;  // whole packets so far, the three headers first
+  bool in_packet = false;
+  PacketPlace packet{true, 0, 0};
+  PacketPlace last_audio{false, 0, 0};  // the last whole audio packet so far
+  OggSource source{nullptr, link->pieces_length, 0, pieces};
+  uint8_t header[kPageHeaderBytes + 255];
+  // The pieces are whole pages, each hole at a page's end with a whole packet before it.
+  while (hole < link->hole_count &&
+         std::fseek(pieces, static_cast<long>(source.pos), SEEK_SET) == 0 &&
+         _ogg_read(&source, header, kPageHeaderBytes) &&
+         _ogg_read(&source, header + kPageHeaderBytes, header[26])) {
+    uint32_t at = static_cast<uint32_t>(source.pos);
+    for (uint32_t i = 0; i < header[26]; ++i) {
+      const uint8_t segment = header[kPageHeaderBytes + i];
+      if (!in_packet) {
+        in_packet = true;
+        packet.at = at;
+        packet.length = 0;
+      }
+      at += segment;
+      packet.length += segment;
+      if (segment == 255) continue;
+      in_packet = false;
+      if (packets++ < kHeaderPackets) continue;
+      for (; hole < link->hole_count && link->holes[hole] <= packet.at; ++hole) {
+        if (!_patch_seam(pieces, link, &room, last_audio, packet, modes)) return false;
+      }
+      last_audio = packet;
+    }
+    source.pos = at;
+  }
+  // Holes with no whole packet after them: the link ends there.
+  for (; hole < link->hole_count; ++hole) {
+    if (!_patch_seam(pieces, link, &room, last_audio, PacketPlace{false, 0, 0}, modes)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void _ogg_layout_free(OggLayout* layout) {

@@ -24,6 +24,7 @@
 
 using system_sdl_internal::OggLayout;
 using system_sdl_internal::OggLink;
+using system_sdl_internal::OggPatch;
 using system_sdl_internal::OggPiece;
 
 struct SoundOgg {
@@ -77,6 +78,11 @@ ssize_t _pieces_read(void* cookie, char* out, size_t size) {
     }
     start = end;
   }
+  const uint64_t from = stream->pos - done;
+  for (uint32_t i = 0; i < link.patch_count; ++i) {
+    const OggPatch& patch = link.patches[i];
+    if (patch.at >= from && patch.at < stream->pos) out[patch.at - from] = static_cast<char>(patch.value);
+  }
   return static_cast<ssize_t>(done);
 }
 
@@ -121,7 +127,7 @@ uint32_t _read_length(const OggLink& link) {
 
 // A decoder for link `index`, after the header check; null with the reason when either refuses.
 stb_vorbis* _open_link(const SoundOgg* ogg, uint32_t index, Refusal* why) {
-  const OggLink& link = ogg->links[index];
+  OggLink& link = ogg->links[index];
   int error = 0;
   if (link.pieces) {
     // The decoder owns the stream and closes it with itself, also when it refuses to open.
@@ -130,7 +136,12 @@ stb_vorbis* _open_link(const SoundOgg* ogg, uint32_t index, Refusal* why) {
       refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
       return nullptr;
     }
-    if (!system_sdl_internal::_ogg_stream_headers_sound(pieces, link.pieces_length, why) ||
+    // The header check reads no packet a hole's patches change: they are made after it, and
+    // the stream starts again without what it read ahead.
+    system_sdl_internal::OggModes modes{};
+    if (!system_sdl_internal::_ogg_stream_headers_sound(pieces, link.pieces_length, why,
+                                                        &modes) ||
+        (!link.seams_made && !system_sdl_internal::_ogg_seams(pieces, &link, modes)) ||
         std::fseek(pieces, 0, SEEK_SET) != 0) {
       if (why && why->kind == REFUSAL_NONE)
         refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
@@ -186,13 +197,17 @@ bool _enter_link(SoundOgg* ogg, uint32_t index) {
 // Decodes the next frame of the current link; false at the link's end.
 bool _next_frame(SoundOgg* ogg) {
   const OggLink& link = ogg->links[ogg->link];
-  if ((ogg->file || link.pieces) &&
-      stb_vorbis_get_file_offset(ogg->decoder) >= _read_length(link)) {
-    return false;
+  for (;;) {
+    const uint32_t before = stb_vorbis_get_file_offset(ogg->decoder);
+    if ((ogg->file || link.pieces) && before >= _read_length(link)) return false;
+    ogg->frame_used = 0;
+    ogg->frame_length = stb_vorbis_get_frame_float(ogg->decoder, nullptr, &ogg->frame);
+    if (ogg->frame_length > 0) return true;
+    // A frame without samples is not the end when a packet was read for it: the decoder drops
+    // the start of a stream's first long block that short ones follow a frame at a time (the
+    // first packet after a damaged first audio page often is one).
+    if (stb_vorbis_get_file_offset(ogg->decoder) == before) return false;
   }
-  ogg->frame_used = 0;
-  ogg->frame_length = stb_vorbis_get_frame_float(ogg->decoder, nullptr, &ogg->frame);
-  return ogg->frame_length > 0;
 }
 
 // Rounds a decoded value to 16 bits as the decoder's own conversion does: to nearest, ties to

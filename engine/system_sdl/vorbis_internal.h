@@ -26,6 +26,13 @@ struct OggSource {
 // Reads the next `count` bytes; false, reading nothing that counts, if fewer are left.
 bool _ogg_read(OggSource* source, uint8_t* out, size_t count);
 
+// The modes of a stream's setup header: an audio packet names its mode in the bits after its
+// type bit (as many as `count - 1` needs), and a mode's packets are long blocks or short ones.
+struct OggModes {
+  uint32_t count;
+  bool long_block[64];
+};
+
 // Reads the three header packets of an Ogg Vorbis stream (identification, comment, setup) page by
 // page, the way the decoder will, and refuses what the decoder would trust and fail on: lengths
 // and counts that claim more bytes than their packet holds, a setup header that runs past the end
@@ -33,8 +40,9 @@ bool _ogg_read(OggSource* source, uint8_t* out, size_t count);
 // refusal returns false and fills *why. Files the decoder would refuse on its own may pass.
 bool _ogg_headers_sound(const uint8_t* bytes, size_t size, Refusal* why);
 // The same for the next `size` bytes of an open file, from its current position; reads only as
-// far as the end of the setup header.
-bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why);
+// far as the end of the setup header. When they pass, *modes (if not null) holds the setup
+// header's modes.
+bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why, OggModes* modes = nullptr);
 
 // Part of what the decoder reads of a link with damaged pages: bytes of the file, or bytes the
 // page walk made (the header of a page it kept only part of).
@@ -54,13 +62,30 @@ struct OggPiece {
 // packets it would have completed (cut from the end of the pages before it) and the rest of a
 // packet it began (cut from the start of the pages after it). Pages cut that way get a header of
 // their own with fewer segments; its checksum field is zero, as no decoder reads it.
+//
+// A long block's packet also says whether the blocks before and after it are long or short. This
+// decoder shapes its windows and counts its samples by those flags, while the reference decoder
+// goes by the blocks it actually puts next to each other; across a hole the flags name lost
+// packets. So the packets on either side of each hole are read with their flags set to name the
+// blocks that now neighbour them (a block with none after it as followed by a long one: it then
+// ends at its centre, where the reference decoder ends it): `patches`, made by _ogg_seams once the
+// link's modes are known.
+struct OggPatch {
+  uint32_t at;  // in the pieces
+  uint8_t value;
+};
 struct OggLink {
   uint32_t offset;
   uint32_t length;
   OggPiece* pieces;  // tracked, piece_count of them; null for a link without damage
   uint32_t piece_count;
-  uint8_t* made;             // tracked: the headers the pieces refer to
-  uint32_t pieces_length;    // the pieces' bytes in all
+  uint8_t* made;           // tracked: the headers the pieces refer to
+  uint32_t pieces_length;  // the pieces' bytes in all
+  uint32_t* holes;         // tracked: where in the pieces pages were left out, ascending
+  uint32_t hole_count;
+  OggPatch* patches;  // tracked, patch_count of them
+  uint32_t patch_count;
+  bool seams_made;  // _ogg_seams has made the patches
 };
 
 // What the page walk found: the links in file order, and the damaged pages it left out.
@@ -87,6 +112,10 @@ bool _ogg_links(const uint8_t* bytes, size_t size, OggLayout* layout, Refusal* w
 bool _ogg_file_links(FILE* file, OggLayout* layout, Refusal* why);
 // Releases what a layout holds and empties it.
 void _ogg_layout_free(OggLayout* layout);
+// Makes the patches of a link with holes (see OggLink) from its pieces, read through `pieces`
+// (a stream over them, left anywhere), and the modes of its setup header. False when memory is
+// short.
+bool _ogg_seams(FILE* pieces, OggLink* link, const OggModes& modes);
 // Ogg's page checksum (CRC-32, polynomial 0x04C11DB7, no reflection) of `size` more bytes,
 // going on from `crc` (0 for a page's first byte; the page's own checksum field counts as zero).
 uint32_t _ogg_crc(uint32_t crc, const uint8_t* bytes, size_t size);

@@ -317,6 +317,60 @@ TEST_F(OggLayout, DamagedPagesAreSkippedAsTheReferenceDecoderSkipsThem) {
   }
 }
 
+// A long block's packet says whether the blocks before and after it are long or short; next to a
+// hole those flags name lost packets. Clicks make the encoder switch to short blocks around each
+// one, so some page of this file is a hole with a long block on one side whose flag names a
+// lost block of the other size (counted below, so the file keeps such a page). Every audio page
+// is damaged in turn, and each time the reference decoder's samples come out, all of them, frame
+// for frame.
+TEST_F(OggLayout, DamagedPagesBetweenLongAndShortBlocks) {
+  ASSERT_TRUE(make_ogg("clicks.ogg", "-R -r 22050 -b 16 -c 1",
+                       "synth 0.03 square 1500 pad 0 0.11 repeat 40 vol 0.5"));
+  const std::string clicks = read_file("clicks.ogg");
+  const std::vector<std::string> pages = ogg_split_pages(clicks);
+  // oggenc ends every page with a whole packet. The packets' first bytes, page by page: the type
+  // bit, the mode (0 short, 1 long, as oggenc sets them up), then a long block's flags for the
+  // block before it and the one after it.
+  std::vector<std::vector<uint8_t>> first_bytes(pages.size());
+  for (size_t i = 2; i < pages.size(); ++i) {
+    const std::string& page = pages[i];
+    ASSERT_FALSE(page[5] & OGG_CONTINUED);
+    size_t at = 27 + static_cast<uint8_t>(page[26]);
+    bool starts = true;
+    for (size_t k = 0; k < static_cast<uint8_t>(page[26]); ++k) {
+      const uint8_t segment = static_cast<uint8_t>(page[27 + k]);
+      if (starts && segment > 0) first_bytes[i].push_back(static_cast<uint8_t>(page[at]));
+      starts = segment < 255;
+      at += segment;
+    }
+  }
+  auto is_long = [](uint8_t b) { return (b >> 1 & 1) != 0; };
+  size_t mismatched = 0;
+  for (size_t i = 3; i + 1 < pages.size(); ++i) {
+    const uint8_t before = first_bytes[i - 1].back(), after = first_bytes[i + 1].front();
+    mismatched += (is_long(before) && (before >> 3 & 1) != is_long(after)) ||
+                  (is_long(after) && (after >> 2 & 1) != is_long(before));
+  }
+  ASSERT_GT(mismatched, 0u) << "no page between blocks whose flags name lost ones";
+  for (size_t index = 2; index < pages.size(); ++index) {
+    SCOPED_TRACE("page " + std::to_string(index + 1));
+    const std::string file = damaged(clicks, {index});
+    write_file("music.ogg", file);
+    const std::vector<int16_t> reference = reference_values("music.ogg");
+    for (bool from_memory : {true, false}) {
+      SCOPED_TRACE(from_memory ? "from memory" : "from the file");
+      const Decoded d = from_memory ? decode_memory(file) : decode_file("music.ogg");
+      ASSERT_TRUE(d.opened) << d.why.text;
+      ASSERT_EQ(d.channels, 1);
+      EXPECT_EQ(d.values.size(), reference.size());
+      int worst = 0;
+      for (size_t i = 0; i < std::min(d.values.size(), reference.size()); ++i)
+        worst = std::max(worst, std::abs(d.values[i] - reference[i]));
+      EXPECT_LE(worst, 1);
+    }
+  }
+}
+
 // Files that cannot be played as they are: refused when opened, from memory and from the file,
 // and by the stream loader with a fatal line that names the file and says why. Pages and links
 // are counted from 1, bytes from 0.
