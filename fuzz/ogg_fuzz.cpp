@@ -35,8 +35,8 @@ bool _open_and_decode(const uint8_t* data, size_t size) {
   uint32_t damaged = 0;
   const SoundOggDamage* damage = sound_ogg_damage(ogg, &damaged);
   for (uint32_t i = 0; i < damaged; ++i) {
-    if (damage[i].byte >= size || (i > 0 && (damage[i].page <= damage[i - 1].page ||
-                                             damage[i].byte <= damage[i - 1].byte))) {
+    if (damage[i].byte >= size ||
+        (i > 0 && (damage[i].page <= damage[i - 1].page || damage[i].byte <= damage[i - 1].byte))) {
       std::abort();
     }
   }

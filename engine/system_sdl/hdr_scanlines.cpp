@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr size_t kLineRoom = 1024;  // the decoder's header line buffer, its terminating zero included
+// The decoder's buffer for a header line, its terminating zero included.
+constexpr size_t kLineRoom = 1024;
 constexpr int kFirstRunLengthWidth = 8;  // narrower, and from this width on, scanlines are flat
 constexpr int kLastRunLengthWidth = 32767;
 constexpr uint64_t kPixelBytes = 4;  // red, green, blue, shared exponent

@@ -101,11 +101,11 @@ struct Mend {
   uint8_t* made;
   uint32_t made_size;
   uint32_t made_room;
-  uint32_t length;   // the pieces' bytes so far
-  uint32_t* holes;   // where pages were left out
+  uint32_t length;  // the pieces' bytes so far
+  uint32_t* holes;  // where pages were left out
   uint32_t hole_count;
   uint32_t hole_room;
-  bool damaged;      // a page of the link has been left out
+  bool damaged;  // a page of the link has been left out
   bool short_of_memory;
   uint32_t packets;  // packets that end on the pages kept so far
   bool lost_start;   // pages were left out just before: a packet continued from them is lost
@@ -142,8 +142,7 @@ void _add_piece(Mend* m, uint32_t offset, uint32_t length, bool made) {
 // and whose segment `first` starts at file offset `body`: a header of its own with those
 // segments, then their bytes. A page kept from its first segment on that does not continue a
 // lost packet keeps its flags.
-void _add_part_page(Mend* m, const uint8_t* header, uint32_t first, uint32_t count,
-                    uint32_t body) {
+void _add_part_page(Mend* m, const uint8_t* header, uint32_t first, uint32_t count, uint32_t body) {
   if (count == 0) return;
   uint32_t bytes = 0;
   for (uint32_t i = 0; i < count; ++i) bytes += header[kPageHeaderBytes + first + i];
@@ -263,8 +262,8 @@ bool _add_link(LinkList* list, uint64_t offset) {
   void* links = list->links;
   if (!_grow(&links, &list->room, list->count, sizeof(*list->links), kFirstLinks)) return false;
   list->links = static_cast<OggLink*>(links);
-  list->links[list->count++] = {static_cast<uint32_t>(offset), 0, nullptr, 0, nullptr, 0,
-                                nullptr, 0,  nullptr, 0, false};
+  list->links[list->count++] = {
+      static_cast<uint32_t>(offset), 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, false};
   return true;
 }
 

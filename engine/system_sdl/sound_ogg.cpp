@@ -30,9 +30,9 @@ using system_sdl_internal::OggPiece;
 struct SoundOgg {
   const uint8_t* bytes;  // the file in memory, or null
   FILE* file;            // or the open file
-  OggLink* links;        // link_count of them, and the damaged pages, as the page walk left them
+  OggLink* links;        // layout.links, link_count of them
   uint32_t link_count;
-  OggLayout layout;
+  OggLayout layout;      // what the page walk found: the links and the damaged pages
   uint32_t link;        // the link being decoded
   stb_vorbis* first;    // the first link's decoder: open for good, each pass starts with it
   stb_vorbis* decoder;  // the current link's decoder (the first one, or one of its own)
@@ -81,7 +81,8 @@ ssize_t _pieces_read(void* cookie, char* out, size_t size) {
   const uint64_t from = stream->pos - done;
   for (uint32_t i = 0; i < link.patch_count; ++i) {
     const OggPatch& patch = link.patches[i];
-    if (patch.at >= from && patch.at < stream->pos) out[patch.at - from] = static_cast<char>(patch.value);
+    if (patch.at >= from && patch.at < stream->pos)
+      out[patch.at - from] = static_cast<char>(patch.value);
   }
   return static_cast<ssize_t>(done);
 }

@@ -56,7 +56,8 @@ class AssetFolder : public testing::Test {
     ASSERT_TRUE(make_ogg(a + "sounds/surround.ogg", "-r 44100 -b 16 -c 6", "synth 0.2 sine 330"));
     write_file(a + "sounds/cut.ogg", read_file(a + "sounds/music.ogg").substr(0, 100));
     // Audio pages, the first with a byte changed and its checksum left as it was.
-    ASSERT_TRUE(make_ogg(a + "sounds/scratched.ogg", "-r 44100 -b 16 -c 2", "synth 3 sine 200-2000"));
+    ASSERT_TRUE(
+        make_ogg(a + "sounds/scratched.ogg", "-r 44100 -b 16 -c 2", "synth 3 sine 200-2000"));
     std::string scratched = read_file(a + "sounds/scratched.ogg");
     const std::vector<std::string> pages = ogg_split_pages(scratched);
     ASSERT_GE(pages.size(), 4u);

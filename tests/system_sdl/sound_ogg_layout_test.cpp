@@ -238,8 +238,9 @@ TEST_F(OggLayout, DamagedPagesAreSkippedAsTheReferenceDecoderSkipsThem) {
   // Repeatable noise (sox -R), so that the table comes out the same on every run.
   ASSERT_TRUE(
       make_ogg("long.ogg", "-R -r 44100 -b 16 -c 2", "synth 10 sine 200-2000 pinknoise vol 0.4"));
-  ASSERT_TRUE(shell("ffmpeg -v error -y -i long.ogg.source.wav -c:a libvorbis -q:a 6 "
-                    "-page_duration 20000000 long_pages.ogg"));
+  ASSERT_TRUE(
+      shell("ffmpeg -v error -y -i long.ogg.source.wav -c:a libvorbis -q:a 6 "
+            "-page_duration 20000000 long_pages.ogg"));
   const std::string plain = read_file("long.ogg");
   const std::string long_pages = read_file("long_pages.ogg");
   const size_t n = ogg_split_pages(plain).size();
@@ -311,8 +312,8 @@ TEST_F(OggLayout, DamagedPagesAreSkippedAsTheReferenceDecoderSkipsThem) {
       EXPECT_LE(outside, 1) << "around the hole, frames " << hole.begin << " to " << hole.end;
       std::printf("%-42s %-8s %12lld %12lld %10zu to %9zu %9d %9d  %s\n", c.what, numbers.c_str(),
                   static_cast<long long>(clean_frames) - static_cast<long long>(ours),
-                  static_cast<long long>(clean_frames) - static_cast<long long>(frames),
-                  hole.begin, hole.end, outside, inside, from_memory ? "memory" : "file");
+                  static_cast<long long>(clean_frames) - static_cast<long long>(frames), hole.begin,
+                  hole.end, outside, inside, from_memory ? "memory" : "file");
     }
   }
 }

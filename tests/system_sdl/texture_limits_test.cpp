@@ -366,9 +366,11 @@ TEST(TextureLimits, HdrImagesDecodeAndThoseThatHangAreRefused) {
       {"cut after the first scanline's mark", header + std::string("\x02\x02\x00\x20", 4),
        "HDR image cut short (in row 1 of 16)"},
       {"cut in the middle", rle.substr(0, data + (rle.size() - data) / 2), nullptr},
-      {"cut one byte short", rle.substr(0, rle.size() - 1), "HDR image cut short (in row 16 of 16)"},
+      {"cut one byte short", rle.substr(0, rle.size() - 1),
+       "HDR image cut short (in row 16 of 16)"},
       // A scanline without the mark: the decoder reads the whole image flat from there on.
-      {"no mark, then nothing", header + "\x80\x80\x80\x81", "HDR image cut short (in row 1 of 16)"},
+      {"no mark, then nothing", header + "\x80\x80\x80\x81",
+       "HDR image cut short (in row 1 of 16)"},
       {"flat, one pixel short", flat.substr(0, flat.size() - 4),
        "HDR image cut short (in row 8 of 8)"},
       {"flat, cut after three rows", flat.substr(0, flat.size() - 5 * 4 * 4),
