@@ -372,6 +372,46 @@ TEST_F(OggLayout, DamagedPagesBetweenLongAndShortBlocks) {
   }
 }
 
+// When a link's first audio pages are lost and the first packet left is a long block that short
+// ones follow, this decoder starts later than the reference decoder: it drops that block's
+// second quarter and then as many frames again (its own start-of-stream rule, 896 frames with
+// this encoder's block sizes), and hands out frames without samples meanwhile, which once ended
+// the link there: the stream played nothing. The rest follows the reference decoder frame for
+// frame.
+TEST_F(OggLayout, LostStartBeforeALongBlockThatShortOnesFollow) {
+  ASSERT_TRUE(make_ogg("bursts.ogg", "-R -r 44100 -b 16 -c 2",
+                       "synth 0.02 pinknoise pad 0 0.07 repeat 60 vol 0.6"));
+  const std::string bursts = read_file("bursts.ogg");
+  const std::vector<std::string> pages = ogg_split_pages(bursts);
+  // The first audio page after the first that starts with a long block (mode bit) whose flag
+  // says a short one follows (next-block bit clear).
+  size_t first_kept = 0;
+  for (size_t i = 3; i < pages.size() && !first_kept; ++i) {
+    const uint8_t b = static_cast<uint8_t>(pages[i][27 + static_cast<uint8_t>(pages[i][26])]);
+    if (!(pages[i][5] & OGG_CONTINUED) && (b >> 1 & 1) && !(b >> 3 & 1)) first_kept = i;
+  }
+  ASSERT_NE(first_kept, 0u) << "no page starts with a long block before short ones";
+  std::set<size_t> lost;
+  for (size_t i = 2; i < first_kept; ++i) lost.insert(i);
+  const std::string file = damaged(bursts, lost);
+  write_file("music.ogg", file);
+  const std::vector<int16_t> reference = reference_values("music.ogg");
+  constexpr size_t kLaterStart = 896;
+  for (bool from_memory : {true, false}) {
+    SCOPED_TRACE(from_memory ? "from memory" : "from the file");
+    const Decoded d = from_memory ? decode_memory(file) : decode_file("music.ogg");
+    ASSERT_TRUE(d.opened) << d.why.text;
+    ASSERT_EQ(d.values.size() + 2 * kLaterStart, reference.size());
+    // Counted back from the end, past the first block's overlap.
+    int worst = 0;
+    for (size_t i = 1; i + 2 * 1024 <= d.values.size(); ++i)
+      worst = std::max(worst, std::abs(d.values[d.values.size() - i] -
+                                       reference[reference.size() - i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(d.second_pass_frames, d.values.size() / 2);
+  }
+}
+
 // Files that cannot be played as they are: refused when opened, from memory and from the file,
 // and by the stream loader with a fatal line that names the file and says why. Pages and links
 // are counted from 1, bytes from 0.
