@@ -418,6 +418,13 @@ TEST_F(OggLayout, LostStartBeforeALongBlockThatShortOnesFollow) {
 TEST_F(OggLayout, DamagedAndUnplayableLayoutsAreRefusedAtOpen) {
   ASSERT_TRUE(make_ogg("slow.ogg", "-r 22050 -b 16 -c 2", "synth 1 sine 500 vol 0.4"));
   ASSERT_TRUE(make_ogg("mono.ogg", "-r 44100 -b 16 -c 1", "synth 1 sine 500 vol 0.4"));
+  // A comment longer than a page holds (255 segments of 255 bytes): the headers go on over the
+  // third page.
+  ASSERT_TRUE(shell("oggenc -Q -c \"COMMENT=$(head -c 70000 /dev/zero | tr '\\0' x)\" "
+                    "-o tagged.ogg rise.ogg.source.wav"));
+  const std::string tagged = read_file("tagged.ogg");
+  const std::vector<std::string> tagged_pages = ogg_split_pages(tagged);
+  ASSERT_EQ(static_cast<uint8_t>(tagged_pages.at(1)[26]), 255);
   const std::vector<std::string> rise_pages = ogg_split_pages(rise_);
   const size_t rise_pages_count = rise_pages.size();
   const size_t late = rise_pages_count - 2;  // an audio page near the end
@@ -439,6 +446,8 @@ TEST_F(OggLayout, DamagedAndUnplayableLayoutsAreRefusedAtOpen) {
        "page 1 (byte 0) fails its checksum"},
       {"the page of the comment and setup headers damaged", damaged(rise_, {1}), REFUSAL_MALFORMED,
        "page 2 (byte 58) fails its checksum"},
+      {"the third page of headers damaged", damaged(tagged, {2}), REFUSAL_MALFORMED,
+       "page 3 (byte " + std::to_string(page_offset(tagged_pages, 2)) + ") fails its checksum"},
       {"the second link's header page damaged", damaged(chain, {rise_pages_count + 1}),
        REFUSAL_MALFORMED,
        "page " + std::to_string(rise_pages_count + 2) + " (byte " +
