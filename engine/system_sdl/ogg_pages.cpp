@@ -313,7 +313,7 @@ void _free_links(OggLink* links, uint32_t count) {
 
 // An audio packet's window, read from its first bytes: its block size, and which bits of the
 // packet say the sizes of the blocks before and after it (a long block's only).
-struct Window {
+struct BlockWindow {
   bool audio;
   bool long_block;
   uint32_t previous_bit;
@@ -322,10 +322,10 @@ struct Window {
 
 bool _bit(const uint8_t* bytes, uint32_t index) { return (bytes[index / 8] >> (index % 8)) & 1; }
 
-Window _window(const uint8_t* bytes, uint32_t length, const OggModes& modes) {
+BlockWindow _window(const uint8_t* bytes, uint32_t length, const OggModes& modes) {
   uint32_t mode_bits = 0;
   while ((1u << mode_bits) < modes.count) ++mode_bits;
-  Window w{false, false, 1 + mode_bits, 2 + mode_bits};
+  BlockWindow w{false, false, 1 + mode_bits, 2 + mode_bits};
   // The type bit, the mode and both flags: at most 1 + 6 + 2 bits.
   if (length * 8 < w.next_bit + 1 || _bit(bytes, 0)) return w;
   uint32_t mode = 0;
@@ -344,12 +344,12 @@ struct PacketPlace {
 };
 
 // The window of the packet at `place`, read through the pieces.
-Window _window_at(FILE* pieces, const PacketPlace& place, const OggModes& modes) {
+BlockWindow _window_at(FILE* pieces, const PacketPlace& place, const OggModes& modes) {
   uint8_t bytes[2] = {0, 0};
   const uint32_t length = place.length < 2 ? place.length : 2;
   if (!place.found || std::fseek(pieces, static_cast<long>(place.at), SEEK_SET) != 0 ||
       std::fread(bytes, 1, length, pieces) != length) {
-    return Window{};
+    return BlockWindow{};
   }
   return _window(bytes, length, modes);
 }
@@ -383,8 +383,8 @@ bool _patch_bit(FILE* pieces, OggLink* link, uint32_t* room, uint32_t at, uint32
 // that `before` comes before it.
 bool _patch_seam(FILE* pieces, OggLink* link, uint32_t* room, const PacketPlace& before,
                  const PacketPlace& after, const OggModes& modes) {
-  const Window first = _window_at(pieces, before, modes);
-  const Window second = _window_at(pieces, after, modes);
+  const BlockWindow first = _window_at(pieces, before, modes);
+  const BlockWindow second = _window_at(pieces, after, modes);
   if (first.audio && first.long_block &&
       !_patch_bit(pieces, link, room, before.at, first.next_bit,
                   second.audio ? second.long_block : true)) {
