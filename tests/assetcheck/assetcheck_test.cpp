@@ -57,6 +57,15 @@ class AssetFolder : public testing::Test {
     ASSERT_TRUE(make_ogg(a + "sounds/music.ogg", "-r 44100 -b 16 -c 2", "synth 0.5 sine 330"));
     ASSERT_TRUE(make_ogg(a + "sounds/surround.ogg", "-r 44100 -b 16 -c 6", "synth 0.2 sine 330"));
     write_file(a + "sounds/cut.ogg", read_file(a + "sounds/music.ogg").substr(0, 100));
+    // Audio pages, the first with a byte changed and its checksum left as it was.
+    ASSERT_TRUE(
+        make_ogg(a + "sounds/scratched.ogg", "-r 44100 -b 16 -c 2", "synth 3 sine 200-2000"));
+    std::string scratched = read_file(a + "sounds/scratched.ogg");
+    const std::vector<std::string> pages = ogg_split_pages(scratched);
+    ASSERT_GE(pages.size(), 4u);
+    scratched_at_ = pages[0].size() + pages[1].size();
+    scratched[scratched_at_ + 100] = static_cast<char>(scratched[scratched_at_ + 100] ^ 0x5A);
+    write_file(a + "sounds/scratched.ogg", scratched);
     ASSERT_TRUE(shell("rm " + a + "sounds/*.source.wav"));
 
     // Sheets are named from the working folder, as the engine opens them.
@@ -76,6 +85,7 @@ class AssetFolder : public testing::Test {
   }
 
   ScratchDir scratch_;
+  size_t scratched_at_ = 0;  // where the damaged page of scratched.ogg starts
 };
 
 TEST_F(AssetFolder, ReportsEveryFileTheEngineWouldRefuseAndEveryWarning) {
@@ -93,6 +103,7 @@ assets/fonts/spill.bft: warning: 2 glyphs reach outside the 32 x 16 glyph sheet 
 assets/sounds/QUAD.WAV: refused (channels): unsupported channel count 4
 assets/sounds/cut.ogg: refused (malformed): Ogg page cut short
 assets/sounds/mulaw.wav: refused (unsupported): Unsupported WAV encoding mu-law (format tag 0x0007): only integer PCM is played
+assets/sounds/scratched.ogg: warning: page 3 (byte SCRATCHED) fails its checksum: it is skipped, a short gap in the sound
 assets/sounds/silent.wav: warning: no sample data: it plays nothing
 assets/sounds/stopped.wav: refused (sample rate): unsupported sample rate 0
 assets/sounds/surround.ogg: refused (channels): unsupported channel count 6
@@ -108,12 +119,14 @@ assets/sprites/strip.png: warning: 8192 x 2 pixels: a side over 4096 loads only 
 kind   checked  accepted  warned  refused  malformed  unsupported  too-large  sample-rate  channels  unreadable
 image        9         4       2        5          2            1          1            0         0           1
 wav          6         2       1        4          1            1          0            1         1           0
-ogg          3         1       0        2          1            0          0            0         1           0
+ogg          4         2       1        2          1            0          0            0         1           0
 font         6         2       1        4          1            1          0            0         0           2
-all         24         9       4       15          5            3          1            1         2           3
+all         25        10       5       15          5            3          1            1         2           3
 other files, not checked: 1
 )";
-  EXPECT_EQ(r.out, expected.substr(1));
+  std::string expected_out = expected.substr(1);
+  expected_out.replace(expected_out.find("SCRATCHED"), 9, std::to_string(scratched_at_));
+  EXPECT_EQ(r.out, expected_out);
 }
 
 // Files named one by one, from another folder: -C names the folder the game runs in, where the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_run.h"
+#include "support/bytes.h"
 #include "support/support.h"
 
 using namespace e2e;
@@ -501,6 +502,62 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   // broke the music up).
   if (timed.unjudged().empty()) {
     EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
+  }
+  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
+}
+
+// A music file with one damaged page (a byte changed, its checksum left stale): the game starts
+// and plays, the warning naming the page stands once in the log right after the music's load,
+// and what is heard follows the music as the reference decoder plays the damaged file (sox
+// decodes with libvorbis), across the hole a second into it.
+TEST(GameEndToEnd, DamagedMusicPageIsSkippedWithAWarning) {
+  ScratchDir dir;
+  fs::copy(assets_source(), dir.file("zarnel_assets"));
+  const std::string music_path = dir.file("zarnel_assets/Feather Waltz.ogg");
+  std::vector<std::string> pages = testing_support::ogg_split_pages(read_file(music_path));
+  constexpr size_t kPage = 4;  // the fifth page, the third of audio: about 1.2 s in
+  ASSERT_GT(pages.size(), kPage + 1);
+  size_t at = 0;
+  for (size_t i = 0; i < kPage; ++i) at += pages[i].size();
+  pages[kPage][pages[kPage].size() / 2] ^= 0x5A;
+  std::string damaged;
+  for (const std::string& page : pages) damaged += page;
+  testing_support::write_file(music_path, damaged);
+
+  GameRun game(dir.path());
+  TimedChecks timed(game.pid());
+  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  const double window_t = now_seconds();
+  sleep_seconds(4.0);
+  const double escape_t = now_seconds();
+  game.key("Escape", true);
+  sleep_seconds(0.1);
+  game.key("Escape", false);
+  ASSERT_EQ(exit_after_escape(game, &timed, escape_t, 0.1), 0);
+
+  std::vector<std::string> expected_log = kOrderlyLog;
+  const auto loaded = std::find(expected_log.begin(), expected_log.end(),
+                                "INFO: Loading sound stream zarnel_assets/Feather Waltz.ogg");
+  expected_log.insert(loaded + 1, "WARNING: Skipping damaged page " + std::to_string(kPage + 1) +
+                                      " (byte " + std::to_string(at) +
+                                      ") of zarnel_assets/Feather Waltz.ogg: its checksum fails");
+  EXPECT_EQ(read_lines(game.log_path()), expected_log);
+
+  std::vector<int16_t> out = load_pcm_mono(game.wav_path());
+  const std::vector<int16_t> music = load_pcm_mono(music_path);
+  ASSERT_GT(out.size(), 44100u * 3);
+  const size_t start = first_sound(out);
+  const auto all_gaps = silent_runs(out, start, out.size() - 22050, 441);
+  const auto gaps = gaps_of_the_game(&timed, window_t, all_gaps);
+  EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, first at sample " << gaps[0].first;
+  if (all_gaps.size() == gaps.size()) {
+    const double match = music_match(out, start, music, first_sound(music), 2.8);
+    const std::vector<int16_t> whole = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
+    const double whole_match = music_match(out, start, whole, first_sound(whole), 2.8);
+    std::printf("the output's envelope against the damaged music's: %.3f, the whole one's: %.3f\n",
+                match, whole_match);
+    EXPECT_GT(match, 0.8) << "the output does not follow the music";
+    EXPECT_GT(match, whole_match) << "the output follows the music without its hole";
   }
   if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
 }

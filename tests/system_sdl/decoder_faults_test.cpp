@@ -171,8 +171,6 @@ TEST(DecoderFaults, TextureDecoder) {
           {"leaves the rows a cut uncompressed TGA lacks as they were in its buffer (the guard: "
            "zero-filled allocations)",
            changes_with("--fill=", {"image", corpus("tex/tga_cut_rows.tga")})},
-          {"never ends on a truncated run-length HDR file (the guard: HDR refused)",
-           gives({"image", "--cpu=1", corpus("tex/truncated_rle.hdr")}, "killed by SIGXCPU")},
           {"hands back an image with a side of 0 (the guard: \"image without pixels\")",
            gives({"image", corpus("tex/pnm_height_zero.ppm")}, "decoded 16 x 0 ")},
           {"fails a file without a reason of its own, leaving the previous image's (the guard: the "
@@ -180,6 +178,15 @@ TEST(DecoderFaults, TextureDecoder) {
            gives({"image", "not_an_image", "reserved_block.png"},
                  "refused: unknown image type | refused: unknown image type")},
       });
+}
+
+TEST(DecoderFaults, HdrScanlines) {
+  expect_faults("stb_image", "engine/system_sdl/texture/hdr_scanlines.cpp",
+                {
+                    {"never ends on a truncated run-length HDR file",
+                     gives({"image", "--cpu=1", corpus("tex/truncated_rle.hdr")},
+                           "killed by SIGXCPU")},
+                });
 }
 
 TEST(DecoderFaults, OggPages) {

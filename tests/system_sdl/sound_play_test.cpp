@@ -213,6 +213,43 @@ TEST_F(SoundPlay, ChainedFilePlaysItsLinksInOrder) {
       watch.stalled(150, 90), watch.figures());
 }
 
+// A stream with a damaged page plays around it as the reference decoder does (sox decodes with
+// libvorbis), pass after pass, while the warning that names the page is logged once, at load.
+TEST_F(SoundPlay, DamagedPageIsSkippedOnEveryPassAndNamedOnce) {
+  // Noise at a high quality fills a page every few hundredths of a second: a middle page of a
+  // file shorter than half a second can be damaged. Noise also shows any frame out of place.
+  ASSERT_TRUE(make_sound("noise.wav", "-R -r 44100 -b 16 -c 2",
+                         "synth 0.4 whitenoise sine 300-3000 vol 0.3"));
+  ASSERT_TRUE(shell("oggenc -Q -q 10 -o clean.ogg noise.wav"));
+  std::vector<std::string> pages = ogg_split_pages(read_file("clean.ogg"));
+  ASSERT_GE(pages.size(), 6u);
+  const size_t index = pages.size() / 2;
+  size_t at = 0;
+  for (size_t i = 0; i < index; ++i) at += pages[i].size();
+  pages[index][pages[index].size() / 2] ^= 0x5A;
+  std::string file;
+  for (const std::string& page : pages) file += page;
+  write_file("music.ogg", file);
+  const std::string warning = "WARNING: Skipping damaged page " + std::to_string(index + 1) +
+                              " (byte " + std::to_string(at) + ") of music.ogg: its checksum fails";
+
+  const LoopCase c = {"-r 44100 -b 16 -c 2", "", 4096, 1700, 3};
+  sound_init();
+  const SoundHandle h = sound_load_stream("music.ogg");
+  sound_play(h);
+  run_frames(c.play_ms);
+  sound_free(h);
+  close_sound();
+  EXPECT_EQ(count_lines("sound.log", warning), 1u);
+  EXPECT_EQ(log_warnings("sound.log"), std::vector<std::string>{warning});
+  ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
+  const std::vector<float> reference = read_wav_clip("reference.wav").mono();
+  ASSERT_TRUE(shell("sox clean.ogg -b 16 clean.wav"));
+  EXPECT_LT(reference.size(), read_wav_clip("clean.wav").mono().size()) << "nothing was lost";
+  judge_unless_stalled([&] { expect_loops(heard().mono(), c, reference); }, watch.stalled(150, 90),
+                       watch.figures());
+}
+
 // Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.
 std::vector<std::pair<size_t, size_t>> loud_runs_ms(const std::vector<float>& heard) {
   const size_t window = kCaptureRate / 100;

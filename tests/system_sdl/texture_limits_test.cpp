@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -309,20 +310,89 @@ TEST(TextureLimits, CutTgaRowsComeOutBlack) {
   tex_decode_free(pixels);
 }
 
-// This stb_image's run-length HDR decoder never advances on a zero count, so a truncated HDR file
-// hung the decoder for good: HDR files are refused before decoding.
-TEST(TextureLimits, TruncatedHdrIsRefusedInsteadOfHanging) {
-  const std::string hdr = std::string(
-      "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16 +X 16\n"
-      "\x02\x02\x00\x10",
-      51);
-  int width = 0, height = 0;
-  Refusal why{};
-  uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(hdr.data()), hdr.size(), &width,
-                               &height, &why);
-  EXPECT_EQ(pixels, nullptr);
-  EXPECT_STREQ(why.text, "HDR images are not supported");
-  tex_decode_free(pixels);
+// Radiance HDR images decode to 8 bits a channel as ImageMagick renders them when asked for the
+// decoder's mapping (each channel to the power 1 / 2.2, no sRGB curve): then the two differ only
+// in rounding, by one step. (With its default sRGB curve ImageMagick's dark values differ by up
+// to 21 steps, so that comparison could not tell a wrong exponent from a right one.) This
+// stb_image's run-length decoder never advances on a count of zero, and a file cut short reads
+// as zero counts from the cut on: both hung it for good, and a flat file cut short came back
+// with pixels from whatever its stack held. Those are refused before decoding.
+TEST(TextureLimits, HdrImagesDecodeAndThoseThatHangAreRefused) {
+  ScratchDir dir;
+  // 32 pixels wide: run-length scanlines; 4 wide: flat ones (the writer, like the decoder, keeps
+  // run-length coding for 8 to 32767 pixels).
+  ASSERT_EQ(std::system("convert -size 32x16 gradient:black-white -seed 3 +noise Random rle.hdr && "
+                        "convert -size 4x8 gradient:red-blue -seed 4 +noise Random flat.hdr"),
+            0);
+  for (const char* name : {"rle.hdr", "flat.hdr"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(std::system((std::string("convert ") + name +
+                           " -set colorspace sRGB -gamma 2.2 -depth 8 RGBA:expected.rgba")
+                              .c_str()),
+              0);
+    const std::string hdr = read_file(name);
+    const std::string expected = read_file("expected.rgba");
+    int width = 0, height = 0;
+    Refusal why{};
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(hdr.data()), hdr.size(), &width,
+                                 &height, &why);
+    ASSERT_NE(pixels, nullptr) << why.text;
+    ASSERT_EQ(expected.size(), static_cast<size_t>(width * height * 4));
+    int worst = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+      worst = std::max(worst, std::abs(pixels[i] - static_cast<uint8_t>(expected[i])));
+    EXPECT_LE(worst, 1);
+    tex_decode_free(pixels);
+  }
+
+  // The run-length file byte by byte: its header, then per scanline the mark 2 2 and the width
+  // (0 32), then each channel's runs (count above 128: one value that many times less 128) and
+  // dumps (count up to 128: that many values).
+  const std::string rle = read_file("rle.hdr");
+  const size_t data = rle.find("+X 32\n") + 6;
+  const std::string header = rle.substr(0, data);
+  ASSERT_EQ(rle.substr(data, 4), std::string("\x02\x02\x00\x20", 4));
+  const std::string flat = read_file("flat.hdr");
+  // Counts of zero from the first scanline on: the decoder reads count after count without
+  // filling a pixel, and past the end it reads zeros for ever.
+  std::string zero_counts = rle;
+  std::fill(zero_counts.begin() + static_cast<long>(data) + 4, zero_counts.end(), '\0');
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"run-length counts of zero", zero_counts,
+       "HDR image with a run-length count of zero (row 1)"},
+      {"cut after the first scanline's mark", header + std::string("\x02\x02\x00\x20", 4),
+       "HDR image cut short (in row 1 of 16)"},
+      {"cut in the middle", rle.substr(0, data + (rle.size() - data) / 2), nullptr},
+      {"cut one byte short", rle.substr(0, rle.size() - 1),
+       "HDR image cut short (in row 16 of 16)"},
+      // A scanline without the mark: the decoder reads the whole image flat from there on.
+      {"no mark, then nothing", header + "\x80\x80\x80\x81",
+       "HDR image cut short (in row 1 of 16)"},
+      {"flat, one pixel short", flat.substr(0, flat.size() - 4),
+       "HDR image cut short (in row 8 of 8)"},
+      {"flat, cut after three rows", flat.substr(0, flat.size() - 5 * 4 * 4),
+       "HDR image cut short (in row 4 of 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int width = 0, height = 0;
+    Refusal why{};
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.file.data()), c.file.size(),
+                                 &width, &height, &why);
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(why.kind, REFUSAL_MALFORMED);
+    if (c.reason) {
+      EXPECT_STREQ(why.text, c.reason);
+    } else {
+      EXPECT_EQ(std::string(why.text).rfind("HDR image cut short (in row ", 0), 0u) << why.text;
+    }
+    tex_decode_free(pixels);
+  }
 }
 
 // A JPEG segment: marker, big-endian length, body.

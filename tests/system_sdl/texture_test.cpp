@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -190,6 +191,46 @@ TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {
   tex_free(dot);
 }
 
+// Radiance HDR images load like the other kinds, mapped to 8 bits a channel: on screen as
+// ImageMagick renders them with the decoder's mapping (gamma 2.2, no sRGB curve), within a step
+// of rounding. 16 pixels wide the scanlines are run-length coded, 4 wide they are flat.
+TEST_F(TextureTest, HdrImagesLoadLikeTheOtherKinds) {
+  const char* const names[] = {"rle.hdr", "flat.hdr"};
+  ASSERT_EQ(std::system("convert -size 16x8 gradient:orange-navy -seed 7 +noise Random rle.hdr && "
+                        "convert -size 4x4 gradient:white-black -seed 8 +noise Random flat.hdr"),
+            0);
+  std::vector<TexHandle> handles;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    handles.push_back(tex_load(names[i]));
+    DrawAt(handles.back(), 10, 10 + 20 * static_cast<float>(i));
+  }
+  video_present();
+  const Image& img = testing_support::read_frame();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_EQ(std::system((std::string("convert ") + names[i] +
+                           " -set colorspace sRGB -gamma 2.2 -depth 8 RGBA:expected.rgba")
+                              .c_str()),
+              0);
+    const std::string expected = testing_support::read_file("expected.rgba");
+    uint32_t w = 0, h = 0;
+    tex_size(handles[i], &w, &h);
+    ASSERT_EQ(expected.size(), size_t{w} * h * 4);
+    int worst = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t* got = img.px(static_cast<int>(10 + x), static_cast<int>(10 + 20 * i + y));
+        for (int c = 0; c < 3; ++c) {
+          const int want = static_cast<uint8_t>(expected[(y * w + x) * 4 + c]);
+          worst = std::max(worst, std::abs(got[c] - want));
+        }
+      }
+    }
+    EXPECT_LE(worst, 1);
+  }
+  for (TexHandle handle : handles) tex_free(handle);
+}
+
 // A window in the child of expect_fatal, whose log is already open.
 void OpenFatalWindow() { video_init_ex(64, 64, 64, 64, "platform texture fatal test", false); }
 
@@ -220,6 +261,11 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
   make_solid_png("tall.png", 64, 3, kWhite);
   testing_support::write_file("garbage.png", "this is not an image at all");
   testing_support::write_file("empty.png", "");
+  ASSERT_EQ(std::system("convert -size 12x8 xc:orange odd.hdr && convert -size 16x16 "
+                        "gradient:orange-navy whole.hdr"),
+            0);
+  const std::string whole_hdr = testing_support::read_file("whole.hdr");
+  testing_support::write_file("cut.hdr", whole_hdr.substr(0, whole_hdr.size() - 1));
   struct Case {
     const char* path;
     std::string error;  // whole message, or its start when `prefix`
@@ -230,6 +276,8 @@ TEST(TextureFatal, BadImagesEndTheProcess) {
       {"tall.png", "Texture dimensions is not power of 2", false},
       {"garbage.png", "Unable to decode image garbage.png: ", true},
       {"empty.png", "Unable to decode image empty.png: ", true},
+      {"odd.hdr", "Texture dimensions is not power of 2", false},
+      {"cut.hdr", "Unable to decode image cut.hdr: HDR image cut short (in row 16 of 16)", false},
       {"missing.png", "Unable to open file missing.png", false},
   };
   for (const Case& c : cases) {

@@ -241,8 +241,10 @@ void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or
 /// the GL's maximum texture size, once a window is open) or more than TEX_MAX_PIXELS in all is
 /// refused before decoding (REFUSAL_TOO_LARGE), with a reason that gives its size and the
-/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs,
-/// 16-bit PNM and HDR images are refused as not supported. Never fatal; needs no window.
+/// limits. Palette indices past a PNG's palette come out opaque black; arithmetic-coded JPEGs and
+/// 16-bit PNM are refused as not supported. A Radiance HDR image is mapped to 8 bits a channel
+/// (gamma 2.2, 1.0 as full white); one with a run-length count of zero or cut short is refused
+/// as malformed. Never fatal; needs no window.
 /// tex_load's "Unable to decode image %s: %s" carries this reason.
 uint8_t* tex_decode(const uint8_t* bytes, size_t size, int* width, int* height, Refusal* why);
 /// Releases pixels from tex_decode; null is ignored.
@@ -380,7 +382,8 @@ bool sound_sample_check(const WavData* wav, Refusal* why);
 /// another, as `cat a.ogg b.ogg` makes it) plays its links in order, then starts again with the
 /// first; the refill that moves to a later link opens that link's decoder. Anything
 /// sound_ogg_open_file refuses is fatal, the error line naming the file and the reason; so is a
-/// refused upload.
+/// refused upload. A damaged page that is skipped (see sound_ogg_open_file) is logged once, as
+/// the warning "Skipping damaged page 17 (byte 40213) of <path>: its checksum fails".
 SoundHandle sound_load_stream(const char* path);
 /// Starts a sample on the lowest free source, or a stream on a source it then keeps. A stream
 /// that already holds its source is left playing, or restarted if it has stopped.
@@ -395,10 +398,17 @@ void sound_free(SoundHandle handle);
 /// The checks of sound_load_stream without its fatal policy: an open mono or stereo file at a
 /// rate OpenAL takes (1 to 2^31 - 1), or null with the reason in `why` (may be null;
 /// REFUSAL_CHANNELS and REFUSAL_SAMPLE_RATE carry the first link's count or rate).
-/// Every page is read at open: a page whose checksum fails is refused ("page 17 (byte 40213)
-/// fails its checksum", pages and links counted from 1), and so is a later link of a chained
-/// file with another rate or channel count (REFUSAL_UNSUPPORTED). Bytes after the last whole
-/// page are ignored when no page follows them (a cut-off last page, a tag).
+/// Every page is read at open and its checksum verified. A damaged page (its checksum fails) is
+/// skipped, a short hole in the sound: the decoder never sees it, nor the packets it would have
+/// completed or the rest of a packet it began, and the pages are listed by sound_ogg_damage. The
+/// file is refused when the damage cannot be played around (REFUSAL_MALFORMED, pages and links
+/// counted from 1, bytes from 0): a damaged first page or page of a link's headers ("page 2
+/// (byte 58) fails its checksum"), a link with no whole audio packet left ("no audio left after
+/// skipping its damaged pages", for a later link after "link 2 (byte 12240): "), or a page that
+/// does not follow on from a damaged one (its length or its place in the streams was lost with
+/// its checksum: refused as the damaged page). A later link of a chained file with another rate
+/// or channel count is refused (REFUSAL_UNSUPPORTED). Bytes after the last whole page are
+/// ignored when no page follows them (a cut-off last page, a tag).
 /// `channels` is the file's channel count when it could be opened (also when refused), else 0.
 /// Close with sound_ogg_close.
 SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
@@ -406,6 +416,15 @@ SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why);
 SoundOgg* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels, Refusal* why);
 /// Samples per second of an open file.
 uint32_t sound_ogg_sample_rate(const SoundOgg* ogg);
+/// A page of an open Ogg file that is skipped because its checksum fails.
+struct SoundOggDamage {
+  uint32_t page;  ///< counted from 1 over the whole file, chained links included
+  uint32_t byte;  ///< where the page starts in the file
+};
+/// The pages skipped when `ogg` plays, in file order: *count of them (0 for an undamaged file).
+/// They are skipped on every pass of the loop. The array belongs to `ogg` (until
+/// sound_ogg_close). sound_load_stream logs each as a warning when it loads the file.
+const SoundOggDamage* sound_ogg_damage(const SoundOgg* ogg, uint32_t* count);
 /// Values (16-bit samples, channels interleaved) in one stream buffer.
 constexpr uint32_t SOUND_STREAM_BUFFER_VALUES = 8192;
 /// One refill of a stream: decodes the next piece into `buffer` (SOUND_STREAM_BUFFER_VALUES

@@ -36,6 +36,7 @@ constexpr uint8_t kFirstPage = 2;
 constexpr uint32_t kIdentificationBytes = 30;
 
 using system_sdl_internal::_ogg_read;
+using system_sdl_internal::OggModes;
 using system_sdl_internal::OggSource;
 
 // Packets out of consecutive pages, as the decoder reads them: a packet is the run of segments up
@@ -292,7 +293,7 @@ const char* _check_codebook(PacketReader* reader, BookShape* shape) {
   return reader->past_end ? kSetupOverrun : nullptr;
 }
 
-const char* _check_setup(PacketReader* reader, uint32_t channels) {
+const char* _check_setup(PacketReader* reader, uint32_t channels, OggModes* modes) {
   if (!_packet_header(reader, 5)) return kNotVorbis;
   const uint32_t book_count = _bits(reader, 8) + 1;
   BookShape books[256];
@@ -381,15 +382,16 @@ const char* _check_setup(PacketReader* reader, uint32_t channels) {
     }
   }
   const uint32_t mode_count = _bits(reader, 6) + 1;
+  modes->count = mode_count;
   for (uint32_t i = 0; i < mode_count; ++i) {
-    _bits(reader, 1);
+    modes->long_block[i] = _bits(reader, 1) != 0;
     if (_bits(reader, 16) != 0 || _bits(reader, 16) != 0) return kNotVorbis;
     if (_bits(reader, 8) >= mapping_count) return kNotVorbis;
   }
   return reader->past_end ? kSetupOverrun : nullptr;
 }
 
-const char* _check_headers(OggSource* source) {
+const char* _check_headers(OggSource* source, OggModes* modes) {
   PacketReader reader{};
   reader.source = source;
   if (!_begin_stream(&reader)) return reader.failure;
@@ -406,7 +408,7 @@ const char* _check_headers(OggSource* source) {
   if (failure) return failure;
 
   if (!_next_packet(&reader)) return reader.failure;
-  failure = _check_setup(&reader, static_cast<uint32_t>(channels));
+  failure = _check_setup(&reader, static_cast<uint32_t>(channels), modes);
   return reader.failure ? reader.failure : failure;
 }
 
@@ -416,14 +418,16 @@ namespace system_sdl_internal {
 
 bool _ogg_headers_sound(const uint8_t* bytes, size_t size, Refusal* why) {
   OggSource source{bytes, size, 0, nullptr};
-  const char* failure = _check_headers(&source);
+  OggModes modes{};
+  const char* failure = _check_headers(&source, &modes);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }
 
-bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why) {
+bool _ogg_stream_headers_sound(FILE* file, size_t size, Refusal* why, OggModes* modes) {
   OggSource source{nullptr, size, 0, file};
-  const char* failure = _check_headers(&source);
+  OggModes unused{};
+  const char* failure = _check_headers(&source, modes ? modes : &unused);
   if (failure) return refusal_set(why, REFUSAL_MALFORMED, "%s", failure);
   return true;
 }

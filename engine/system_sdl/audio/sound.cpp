@@ -287,6 +287,13 @@ SoundHandle sound_load_stream(const char* path) {
     LOG_ERROR("Unsupported channel count %u in ogg vorbis file %s", why.value, path);
   }
   if (!decoder) LOG_ERROR("Unable to open ogg vorbis file %s: %s", path, why.text);
+  // Said once here, while the stream skips the pages on every pass.
+  uint32_t damaged = 0;
+  const SoundOggDamage* damage = sound_ogg_damage(decoder, &damaged);
+  for (uint32_t i = 0; i < damaged; ++i) {
+    LOG_WARNING("Skipping damaged page %u (byte %u) of %s: its checksum fails", damage[i].page,
+                damage[i].byte, path);
+  }
 
   SoundSlot& slot = g_sound.sounds[handle];
   alGenBuffers(kStreamBuffers, slot.buffers);

@@ -4,11 +4,15 @@
 // The decoder is given one link at a time and never a byte beyond it: from memory it is opened
 // on the link's bytes alone; from a file, which it reads on its own, each packet is asked for
 // only while it has not reached the link's end. So it never meets a second stream's pages, and
-// never the empty pages a link may end with.
+// never the empty pages a link may end with. A link with damaged pages is read through a stream
+// of its own that serves the link's pieces (see OggLink) from the file or from memory, so the
+// decoder never meets a damaged page either.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/types.h>
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
@@ -20,13 +24,17 @@
 
 namespace quarn {
 
+using system_sdl_internal::OggLayout;
 using system_sdl_internal::OggLink;
+using system_sdl_internal::OggPatch;
+using system_sdl_internal::OggPiece;
 
 struct SoundOgg {
   const uint8_t* bytes;  // the file in memory, or null
   FILE* file;            // or the open file
-  OggLink* links;        // tracked, link_count of them
+  OggLink* links;        // layout.links, link_count of them
   uint32_t link_count;
+  OggLayout layout;      // what the page walk found: the links and the damaged pages
   uint32_t link;        // the link being decoded
   stb_vorbis* first;    // the first link's decoder: open for good, each pass starts with it
   stb_vorbis* decoder;  // the current link's decoder (the first one, or one of its own)
@@ -41,10 +49,113 @@ namespace {
 
 using system_sdl_internal::_rate_playable;
 
+// A link with damaged pages as its decoder reads it: the link's pieces one after another.
+struct PieceStream {
+  const SoundOgg* ogg;
+  const OggLink* link;
+  uint64_t pos;
+};
+
+ssize_t _pieces_read(void* cookie, char* out, size_t size) {
+  PieceStream* stream = static_cast<PieceStream*>(cookie);
+  const OggLink& link = *stream->link;
+  size_t done = 0;
+  uint64_t start = 0;  // where piece i starts in the stream
+  for (uint32_t i = 0; i < link.piece_count && done < size; ++i) {
+    const OggPiece& piece = link.pieces[i];
+    const uint64_t end = start + piece.length;
+    if (stream->pos >= start && stream->pos < end) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(size - done, end - stream->pos));
+      const uint64_t from = piece.offset + (stream->pos - start);
+      if (piece.made) {
+        std::memcpy(out + done, link.made + from, count);
+      } else if (stream->ogg->bytes) {
+        std::memcpy(out + done, stream->ogg->bytes + from, count);
+      } else if (std::fseek(stream->ogg->file, static_cast<long>(from), SEEK_SET) != 0 ||
+                 std::fread(out + done, 1, count, stream->ogg->file) != count) {
+        return done > 0 ? static_cast<ssize_t>(done) : -1;
+      }
+      done += count;
+      stream->pos += count;
+    }
+    start = end;
+  }
+  const uint64_t from = stream->pos - done;
+  for (uint32_t i = 0; i < link.patch_count; ++i) {
+    const OggPatch& patch = link.patches[i];
+    if (patch.at >= from && patch.at < stream->pos)
+      out[patch.at - from] = static_cast<char>(patch.value);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The C libraries spell the offset type of a stream's seek differently (off64_t, off_t); it is
+// taken from the slot this function fills.
+template <typename Offset>
+int _pieces_seek(void* cookie, Offset* offset, int whence) {
+  PieceStream* stream = static_cast<PieceStream*>(cookie);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<int64_t>(stream->pos);
+  if (whence == SEEK_END) base = stream->link->pieces_length;
+  const int64_t target = base + static_cast<int64_t>(*offset);
+  if (target < 0) return -1;
+  stream->pos = static_cast<uint64_t>(target);
+  *offset = static_cast<Offset>(target);
+  return 0;
+}
+
+int _pieces_close(void* cookie) {
+  mem_free(cookie);
+  return 0;
+}
+
+// A read-only stream over the pieces of link `link`, at its start; null if none can be made.
+FILE* _open_pieces(const SoundOgg* ogg, const OggLink& link) {
+  PieceStream* stream =
+      static_cast<PieceStream*>(mem_alloc(sizeof(PieceStream), __FILE__, __LINE__));
+  *stream = PieceStream{ogg, &link, 0};
+  cookie_io_functions_t functions{};
+  functions.read = _pieces_read;
+  functions.seek = _pieces_seek;
+  functions.close = _pieces_close;
+  FILE* file = fopencookie(stream, "rb", functions);
+  if (!file) mem_free(stream);
+  return file;
+}
+
+// The bytes the decoder of a link reads through a file: the link's own, or its pieces'.
+uint32_t _read_length(const OggLink& link) {
+  return link.pieces ? link.pieces_length : link.length;
+}
+
 // A decoder for link `index`, after the header check; null with the reason when either refuses.
 stb_vorbis* _open_link(const SoundOgg* ogg, uint32_t index, Refusal* why) {
-  const OggLink& link = ogg->links[index];
+  OggLink& link = ogg->links[index];
   int error = 0;
+  if (link.pieces) {
+    // The decoder owns the stream and closes it with itself, also when it refuses to open.
+    FILE* pieces = _open_pieces(ogg, link);
+    if (!pieces) {
+      refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
+      return nullptr;
+    }
+    // The header check reads no packet a hole's patches change: they are made after it, and
+    // the stream starts again without what it read ahead.
+    system_sdl_internal::OggModes modes{};
+    if (!system_sdl_internal::_ogg_stream_headers_sound(pieces, link.pieces_length, why,
+                                                        &modes) ||
+        (!link.seams_made && !system_sdl_internal::_ogg_seams(pieces, &link, modes)) ||
+        std::fseek(pieces, 0, SEEK_SET) != 0) {
+      if (why && why->kind == REFUSAL_NONE)
+        refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
+      std::fclose(pieces);
+      return nullptr;
+    }
+    stb_vorbis* decoder =
+        stb_vorbis_open_file_section(pieces, 1, &error, nullptr, link.pieces_length);
+    if (!decoder) refusal_set(why, REFUSAL_MALFORMED, "not an Ogg Vorbis file");
+    return decoder;
+  }
   if (ogg->bytes) {
     if (!system_sdl_internal::_ogg_headers_sound(ogg->bytes + link.offset, link.length, why)) {
       return nullptr;
@@ -88,12 +199,18 @@ bool _enter_link(SoundOgg* ogg, uint32_t index) {
 
 // Decodes the next frame of the current link; false at the link's end.
 bool _next_frame(SoundOgg* ogg) {
-  if (ogg->file && stb_vorbis_get_file_offset(ogg->decoder) >= ogg->links[ogg->link].length) {
-    return false;
+  const OggLink& link = ogg->links[ogg->link];
+  for (;;) {
+    const uint32_t before = stb_vorbis_get_file_offset(ogg->decoder);
+    if ((ogg->file || link.pieces) && before >= _read_length(link)) return false;
+    ogg->frame_used = 0;
+    ogg->frame_length = stb_vorbis_get_frame_float(ogg->decoder, nullptr, &ogg->frame);
+    if (ogg->frame_length > 0) return true;
+    // A frame without samples is not the end when a packet was read for it: the decoder drops
+    // the start of a stream's first long block that short ones follow a frame at a time (the
+    // first packet after a damaged first audio page often is one).
+    if (stb_vorbis_get_file_offset(ogg->decoder) == before) return false;
   }
-  ogg->frame_used = 0;
-  ogg->frame_length = stb_vorbis_get_frame_float(ogg->decoder, nullptr, &ogg->frame);
-  return ogg->frame_length > 0;
 }
 
 // Rounds a decoded value to 16 bits as the decoder's own conversion does: to nearest, ties to
@@ -176,9 +293,12 @@ SoundOgg* _open(SoundOgg* ogg, int* channels, Refusal* why) {
   return ogg;
 }
 
-SoundOgg* _new_ogg() {
+SoundOgg* _new_ogg(const OggLayout& layout) {
   SoundOgg* ogg = static_cast<SoundOgg*>(mem_alloc(sizeof(SoundOgg), __FILE__, __LINE__));
   std::memset(ogg, 0, sizeof(*ogg));
+  ogg->layout = layout;
+  ogg->links = layout.links;
+  ogg->link_count = layout.link_count;
   return ogg;
 }
 
@@ -191,32 +311,31 @@ SoundOgg* sound_ogg_open_file(const char* path, int* channels, Refusal* why) {
     refusal_set(why, REFUSAL_MALFORMED, "cannot read the file");
     return nullptr;
   }
-  OggLink* links = nullptr;
-  uint32_t link_count = 0;
-  if (!system_sdl_internal::_ogg_file_links(file, &links, &link_count, why)) {
+  OggLayout layout{};
+  if (!system_sdl_internal::_ogg_file_links(file, &layout, why)) {
     std::fclose(file);
     return nullptr;
   }
-  SoundOgg* ogg = _new_ogg();
+  SoundOgg* ogg = _new_ogg(layout);
   ogg->file = file;
-  ogg->links = links;
-  ogg->link_count = link_count;
   return _open(ogg, channels, why);
 }
 
 SoundOgg* sound_ogg_open_memory(const uint8_t* bytes, size_t size, int* channels, Refusal* why) {
   *channels = 0;
-  OggLink* links = nullptr;
-  uint32_t link_count = 0;
-  if (!system_sdl_internal::_ogg_links(bytes, size, &links, &link_count, why)) return nullptr;
-  SoundOgg* ogg = _new_ogg();
+  OggLayout layout{};
+  if (!system_sdl_internal::_ogg_links(bytes, size, &layout, why)) return nullptr;
+  SoundOgg* ogg = _new_ogg(layout);
   ogg->bytes = bytes;
-  ogg->links = links;
-  ogg->link_count = link_count;
   return _open(ogg, channels, why);
 }
 
 uint32_t sound_ogg_sample_rate(const SoundOgg* ogg) { return ogg->sample_rate; }
+
+const SoundOggDamage* sound_ogg_damage(const SoundOgg* ogg, uint32_t* count) {
+  *count = ogg->layout.damage_count;
+  return ogg->layout.damage;
+}
 
 uint32_t sound_ogg_decode_piece(SoundOgg* ogg, int16_t* buffer) {
   const int channels = ogg->channels;
@@ -252,7 +371,7 @@ void sound_ogg_close(SoundOgg* ogg) {
   if (ogg->decoder && ogg->decoder != ogg->first) stb_vorbis_close(ogg->decoder);
   if (ogg->first) stb_vorbis_close(ogg->first);
   if (ogg->file) std::fclose(ogg->file);
-  mem_free(ogg->links);
+  system_sdl_internal::_ogg_layout_free(&ogg->layout);
   mem_free(ogg);
 }
 

@@ -1,12 +1,11 @@
 // The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
 //
 // The decoder is stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1, compiled here.
-// Besides the checks of their own files (png_chunks.cpp, jpeg_tables.cpp, pnm_header.cpp), four
-// guards against its faults sit here: its allocations are zero-filled (it leaves the rows a cut
-// uncompressed TGA lacks as the heap held them), HDR files are refused (it never ends on a
-// truncated run-length one), an image with a side of 0 is refused (it hands one back for a PNM of
-// height 0), and its failure reason is cleared before each decode (some failures set none and
-// leave the previous image's). DecoderFaults.TextureDecoder (tests/system_sdl/
+// Besides the checks of their own files (png_chunks.cpp, jpeg_tables.cpp, pnm_header.cpp,
+// hdr_scanlines.cpp), three guards against its faults sit here: its allocations are zero-filled
+// (it leaves the rows a cut uncompressed TGA lacks as the heap held them), an image with a side
+// of 0 is refused (it hands one back for a PNM of height 0), and its failure reason is cleared
+// before each decode (some failures set none and leave the previous image's). DecoderFaults.TextureDecoder (tests/system_sdl/
 // decoder_faults_test.cpp) shows each fault on the bare decoder; the case that fails once a
 // packaged decoder has mended its fault tells which guard can go.
 #include <GL/gl.h>
@@ -133,11 +132,8 @@ uint8_t* _decode(DecoderInput* in, int* width, int* height, Refusal* why) {
     mem_free(in->mended);
     return nullptr;
   }
-  if (stbi_is_hdr_from_memory(in->bytes, in->size)) {
-    // This stb_image's run-length decoder for Radiance HDR never advances on a zero count, so a
-    // truncated HDR file hangs the decoder: such images are refused before decoding.
-    refusal_set(why, REFUSAL_UNSUPPORTED, "HDR images are not supported");
-  } else {
+  // An HDR image's scanlines are walked only now, once its size from the header has passed.
+  if (_tex_hdr_check(in->bytes, static_cast<size_t>(in->size), why)) {
     // stb_image keeps its last reason for good, and some of its failures set none (or an empty
     // one): a reason from an earlier image must not be given for this one.
     stbi__g_failure_reason = nullptr;

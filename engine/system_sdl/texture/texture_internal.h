@@ -40,6 +40,10 @@ bool _tex_jpeg_check(const uint8_t* bytes, size_t size, Refusal* why);
 // false, with the reason, for a number too large for an int or samples the file is too short to
 // hold (REFUSAL_MALFORMED), and for 16-bit samples (REFUSAL_UNSUPPORTED). Anything else passes.
 bool _tex_pnm_check(const uint8_t* bytes, size_t size, Refusal* why);
+// The scanlines of a Radiance HDR image checked before stb_image decodes it (hdr_scanlines.cpp):
+// false, with the reason, for a run-length count of zero or data cut short (REFUSAL_MALFORMED).
+// Anything else passes, images that are no HDR and those the decoder refuses itself included.
+bool _tex_hdr_check(const uint8_t* bytes, size_t size, Refusal* why);
 // A PNG's chunks mended before stb_image decodes it (png_chunks.cpp): a palette image's PLTE
 // lengthened to 256 entries, the added ones opaque black, and empty IDAT chunks left out. True
 // with *mended null when the file goes to the decoder as it stands (anything that is not a PNG

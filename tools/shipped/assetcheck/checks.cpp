@@ -212,6 +212,13 @@ void _check_ogg(const std::string& path, const std::vector<uint8_t>& bytes, size
     _refuse_as(v, why, bytes, size, ext);
     return;
   }
+  uint32_t damaged = 0;
+  const SoundOggDamage* damage = sound_ogg_damage(ogg, &damaged);
+  for (uint32_t i = 0; i < damaged; ++i) {
+    v->warnings.push_back("page " + std::to_string(damage[i].page) + " (byte " +
+                          std::to_string(damage[i].byte) +
+                          ") fails its checksum: it is skipped, a short gap in the sound");
+  }
   std::vector<int16_t> piece(SOUND_STREAM_BUFFER_VALUES);
   const uint32_t frames = sound_ogg_decode_piece(ogg, piece.data());
   sound_ogg_close(ogg);
