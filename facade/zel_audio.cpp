@@ -19,15 +19,19 @@ Audio* Audio::init() {
 
 Audio::~Audio() { sound_close(); }
 
+// The engine's load comes first, so that a load that ends the process leaves no half-made
+// object behind.
 Sound* Audio::loadSample(const std::string& path) {
+  const SoundHandle handle = sound_load_sample(path.c_str());
   Sound* sound = new Sound();
-  sound->handle = sound_load_sample(path.c_str());
+  sound->handle = handle;
   return sound;
 }
 
 Sound* Audio::loadStream(const std::string& path) {
+  const SoundHandle handle = sound_load_stream(path.c_str());
   Sound* sound = new Sound();
-  sound->handle = sound_load_stream(path.c_str());
+  sound->handle = handle;
   return sound;
 }
 

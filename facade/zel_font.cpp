@@ -28,10 +28,12 @@ RectF Font::bbox(const std::string& text, const Vector2& center, float scale) co
 
 void Font::draw(const std::string& text, unsigned layer, const Vector2& topleft, const Color& color,
                 float scale) const {
-  // The engine centres the text on a point; move from the top-left corner by half the box.
-  float w = font_width(handle, text.c_str());
-  float h = font_height(handle);
-  quarn::Vector2 center = vec2(topleft.x + w * scale * 0.5f, topleft.y + h * scale * 0.5f);
+  // The engine centres the text on a point: the box of the text centred on the origin gives the
+  // way from the top-left corner to the centre. It also tells a handle that names no font (the
+  // engine has then warned, and its box is all zero), which is not asked to draw and warn again.
+  const quarn::RectF box = font_rect_ex(handle, text.c_str(), vec2(0.0f, 0.0f), scale);
+  if (box.left == 0.0f && box.top == 0.0f && box.right == 0.0f && box.bottom == 0.0f) return;
+  quarn::Vector2 center = vec2(topleft.x - box.left, topleft.y - box.top);
   font_draw_ex(handle, text.c_str(), layer, center, scale, color.value);
 }
 

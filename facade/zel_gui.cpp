@@ -55,8 +55,10 @@ std::vector<GUI::Style*> GUI::Style::in_use;
 
 GUI* GUI::init(const std::string& path) {
   const bool first = Style::in_use.empty();
+  // The style's loads come first, so that one that ends the process leaves no half-made GUI.
+  Style* style = Style::acquire(path);
   GUI* gui = new GUI();
-  gui->style = Style::acquire(path);
+  gui->style = style;
   // The engine has one widget table: a new GUI must not wipe the widgets of the live ones.
   if (first) {
     gui_init(&gui->style->desc);
@@ -66,9 +68,11 @@ GUI* GUI::init(const std::string& path) {
   return gui;
 }
 
+// The engine's GUI ends with the last GUI that init made: the others still draw with it.
 GUI::~GUI() {
-  gui_close();
-  if (style) Style::release(style);
+  if (!style) return;
+  Style::release(style);
+  if (Style::in_use.empty()) gui_close();
 }
 
 // The engine draws with one style at a time, whichever GUI set it last; every call of a GUI

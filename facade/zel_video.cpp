@@ -46,10 +46,13 @@ unsigned Video::getFrame() const { return video_get_frame(); }
 
 Texture::~Texture() { tex_free(handle); }
 
+// The engine's load comes first in each of these, so that a load that ends the process leaves no
+// half-made object behind.
 Texture* Video::loadTexture(const std::string& path) {
+  const TexHandle handle = tex_load(path.c_str());
   Texture* texture = new Texture();
-  texture->handle = tex_load(path.c_str());
-  tex_size(texture->handle, &texture->pixel_width, &texture->pixel_height);
+  texture->handle = handle;
+  tex_size(handle, &texture->pixel_width, &texture->pixel_height);
   return texture;
 }
 

@@ -6,6 +6,9 @@
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
+#include "font/font_internal.h"
+#include "system_sdl/checks_internal.h"
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -18,6 +21,9 @@ constexpr unsigned char kSpace = 32;
 struct FontState {
   BitmapFont fonts[FONT_POOL_SIZE];
   uint32_t font_count;  // fonts currently loaded
+  // The serial of each font's glyph sheet when it was loaded (system_sdl's _tex_serial): the
+  // sheet is still the font's own while its handle shows the same serial.
+  uint32_t sheet_serials[FONT_POOL_SIZE];
 };
 FontState g_font;
 
@@ -51,14 +57,50 @@ void _draw_line(const BitmapFont& font, const char* text, uint32_t layer, Vector
   }
 }
 
+using utils_internal::_misuse;
+
 // A handle that does not name a loaded font is ignored with a warning, as the texture and
 // sound pools do, rather than allowed to read a stale slot or memory past the pool.
-const BitmapFont* _loaded_font(FontHandle font) {
+const BitmapFont* _loaded_font(FontHandle font, const char* call) {
   if (font >= FONT_POOL_SIZE || !g_font.fonts[font].used) {
-    LOG_WARNING("Invalid font handle %u", font);
+    _misuse(call, "invalid font handle %u", font);
     return nullptr;
   }
   return &g_font.fonts[font];
+}
+
+bool _sheet_alive(FontHandle font) {
+  return system_sdl_internal::_tex_serial(g_font.fonts[font].tex) == g_font.sheet_serials[font];
+}
+
+// What drawing a line needs: its text, the font, the window, and the font's own glyph sheet (a
+// sheet freed or released with its window would draw nothing, or, once its handle is taken by
+// another load, another texture's pixels).
+const BitmapFont* _drawable_font(FontHandle font, const char* text, const char* call) {
+  if (!text) {
+    _misuse(call, "null text");
+    return nullptr;
+  }
+  const BitmapFont* f = _loaded_font(font, call);
+  if (!f) return nullptr;
+  if (!system_sdl_internal::_video_window_open()) {
+    _misuse(call, "no window is open (call video_init_ex first)");
+    return nullptr;
+  }
+  if (!_sheet_alive(font)) {
+    _misuse(call, "the glyph sheet of font %u (texture %u) is no longer loaded", font, f->tex);
+    return nullptr;
+  }
+  return f;
+}
+
+// Measuring needs the font and the text only.
+const BitmapFont* _measured_font(FontHandle font, const char* text, const char* call) {
+  if (!text) {
+    _misuse(call, "null text");
+    return nullptr;
+  }
+  return _loaded_font(font, call);
 }
 
 // Top-left of a line of width w and height h centred on `center`.
@@ -71,6 +113,12 @@ Vector2 _centred_origin(Vector2 center, float w, float h) {
 FontHandle font_load(const char* path) { return font_load_ex(path, 1.0f); }
 
 FontHandle font_load_ex(const char* path, float scale) {
+  // A load has no answer but a font: a call that cannot have one ends the process, as a file
+  // that cannot be loaded does.
+  if (!path) LOG_ERROR("font_load_ex: null path");
+  if (!system_sdl_internal::_video_window_open()) {
+    LOG_ERROR("font_load_ex: no window is open (call video_init_ex first)");
+  }
   LOG_INFO("Loading font from file %s", path);
 
   // With no font loaded the pool starts over from slot 0.
@@ -88,8 +136,9 @@ FontHandle font_load_ex(const char* path, float scale) {
     }
   }
 
-  // The file is read whole and checked before the slot is filled; the sheet is loaded between
-  // the header and the glyph table, so a broken sheet is reported before a broken table.
+  // The file is read whole and checked before the slot is filled. A broken sheet is reported
+  // before a broken glyph table, so the table's verdict waits until the sheet has loaded; the
+  // file's bytes are gone by then, so that a sheet that ends the process leaves nothing behind.
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
   size_t offset = 0;
@@ -100,9 +149,9 @@ FontHandle font_load_ex(const char* path, float scale) {
     mem_free(bytes);
     LOG_ERROR("%s", why.text);
   }
-  const TexHandle sheet = tex_load(sheet_name);
   const bool glyphs_read = font_read_glyphs(bytes, size, &offset, font.glyphs, &why);
   mem_free(bytes);
+  const TexHandle sheet = tex_load(sheet_name);
   if (!glyphs_read) {
     tex_free(sheet);
     LOG_ERROR("%s", why.text);
@@ -115,14 +164,17 @@ FontHandle font_load_ex(const char* path, float scale) {
   font.used = true;
   font.scale = scale;
   g_font.fonts[slot] = font;
+  g_font.sheet_serials[slot] = system_sdl_internal::_tex_serial(sheet);
   g_font.font_count += 1;
   return slot;
 }
 
 void font_free(FontHandle font) {
-  if (!_loaded_font(font)) return;
+  if (!_loaded_font(font, "font_free")) return;
   g_font.fonts[font].used = false;
-  tex_free(g_font.fonts[font].tex);
+  // A sheet released with its window, or freed by hand, is not the font's to free any more: its
+  // handle may name another texture by now.
+  if (_sheet_alive(font)) tex_free(g_font.fonts[font].tex);
   g_font.font_count -= 1;
 }
 
@@ -172,19 +224,19 @@ bool font_read_glyphs(const uint8_t* bytes, size_t size, size_t* offset, Glyph g
 }
 
 float font_width(FontHandle font, const char* text) {
-  const BitmapFont* f = _loaded_font(font);
+  const BitmapFont* f = _measured_font(font, text, "font_width");
   if (!f) return 0.0f;
   return f->scale * _advance_sum(*f, text);
 }
 
 float font_height(FontHandle font) {
-  const BitmapFont* f = _loaded_font(font);
+  const BitmapFont* f = _loaded_font(font, "font_height");
   if (!f) return 0.0f;
   return f->height * f->scale;
 }
 
 RectF font_rect_ex(FontHandle font, const char* text, Vector2 center, float scale) {
-  const BitmapFont* f = _loaded_font(font);
+  const BitmapFont* f = _measured_font(font, text, "font_rect_ex");
   if (!f) return rectf_null();
   const float s = f->scale * scale;
   const float w = s * _advance_sum(*f, text);
@@ -194,19 +246,29 @@ RectF font_rect_ex(FontHandle font, const char* text, Vector2 center, float scal
 }
 
 void font_draw(FontHandle font, const char* text, uint32_t layer, Vector2 topleft, Color tint) {
-  const BitmapFont* f = _loaded_font(font);
+  const BitmapFont* f = _drawable_font(font, text, "font_draw");
   if (!f) return;
   _draw_line(*f, text, layer, topleft, f->scale, tint);
 }
 
 void font_draw_ex(FontHandle font, const char* text, uint32_t layer, Vector2 center, float scale,
                   Color tint) {
-  const BitmapFont* f = _loaded_font(font);
+  const BitmapFont* f = _drawable_font(font, text, "font_draw_ex");
   if (!f) return;
   const float s = f->scale * scale;
   const float w = s * _advance_sum(*f, text);
   const float h = s * f->height;
   _draw_line(*f, text, layer, _centred_origin(center, w, h), s, tint);
 }
+
+namespace font_internal {
+
+FontReadiness _font_readiness(FontHandle font) {
+  if (font >= FONT_POOL_SIZE || !g_font.fonts[font].used) return FontReadiness::kNotLoaded;
+  if (!_sheet_alive(font)) return FontReadiness::kSheetGone;
+  return FontReadiness::kReady;
+}
+
+}  // namespace font_internal
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 // The immediate-mode GUI: style, widget state table and the four widgets.
 #include <quarn/gui.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,9 @@
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
+#include "font/font_internal.h"
+#include "system_sdl/checks_internal.h"
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -32,6 +36,7 @@ struct WidgetId {
 };
 
 struct GuiState {
+  bool started;  // from gui_init to gui_close
   GuiDesc gui_style;
   WidgetState gui_state[GUI_STATE_SIZE];
   // A slot is taken when its flag is set. Keys are full 32-bit hashes, so 0 is a key like any
@@ -76,8 +81,10 @@ WidgetState* _get_widget(uint32_t key, const WidgetId& id) {
   return nullptr;
 }
 
-WidgetState* _alloc_widget(uint32_t key, const WidgetId& id) {
-  if (g_gui.unique_widgets > kWarnAbove) LOG_WARNING("More than 75%% of gui_state is being used");
+WidgetState* _alloc_widget(uint32_t key, const WidgetId& id, const char* call) {
+  if (g_gui.unique_widgets > kWarnAbove) {
+    LOG_WARNING("%s: more than 75%% of gui_state is being used", call);
+  }
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     uint32_t slot = (key + i) % GUI_STATE_SIZE;
     if (!g_gui.taken[slot]) {
@@ -91,12 +98,13 @@ WidgetState* _alloc_widget(uint32_t key, const WidgetId& id) {
   LOG_ERROR("GUI hash map overflow");
 }
 
-WidgetState* _widget(GuiWidgetType type, const Vector2* pos, uint32_t initial_bits) {
+WidgetState* _widget(GuiWidgetType type, const Vector2* pos, uint32_t initial_bits,
+                     const char* call) {
   const uint32_t key = _hash_widget(type, pos);
   const WidgetId id = _widget_id(type, pos);
   WidgetState* w = _get_widget(key, id);
   if (!w) {
-    w = _alloc_widget(key, id);
+    w = _alloc_widget(key, id, call);
     w->type = type;
     w->fade = 0.0f;
     w->state.bits = initial_bits;
@@ -153,13 +161,67 @@ bool _same_size(const RectF* a, const RectF* b) {
   return feql(rectf_width(a), rectf_width(b)) && feql(rectf_height(a), rectf_height(b));
 }
 
-// A tracked copy of prefix + name, sized to the prefix: any prefix the file system accepts works.
-char* _style_path(const char* prefix, const char* name) {
+// The longest path the file system opens, its terminator included.
+constexpr size_t kPathSize = PATH_MAX;
+
+// prefix + name, on the stack: a style file that cannot be loaded ends the process inside the
+// load, and nothing of this call may be left allocated then. A longer path could not be opened.
+void _style_path(const char* prefix, const char* name, char (&path)[kPathSize]) {
   const size_t p = std::strlen(prefix), n = std::strlen(name);
-  char* path = static_cast<char*>(mem_alloc(static_cast<uint32_t>(p + n + 1), __FILE__, __LINE__));
+  if (p + n + 1 > kPathSize) LOG_ERROR("Unable to open file %s%s", prefix, name);
   std::memcpy(path, prefix, p);
   std::memcpy(path + p, name, n + 1);
-  return path;
+}
+
+using utils_internal::_misuse;
+
+// The table and its style: every widget and state call needs gui_init first.
+bool _started_ok(const char* call) {
+  return g_gui.started || _misuse(call, "no GUI is started (call gui_init first)");
+}
+
+// What a state call needs: a position and a started GUI.
+bool _state_ok(const Vector2* pos, const char* call) {
+  if (!pos) return _misuse(call, "null pos");
+  return _started_ok(call);
+}
+
+// What a widget needs before it draws anything, checked once, so that a widget that cannot draw
+// says so in one line rather than in one per picture and glyph: its arguments, a started GUI, the
+// window, the style's font with its glyph sheet and, unless it shows only text, the style's
+// texture.
+// The states the table holds, or a new widget's where it holds none.
+bool _stored_switch(const Vector2* pos) {
+  const WidgetState* w =
+      _get_widget(_hash_widget(GUI_WIDGET_SWITCH, pos), _widget_id(GUI_WIDGET_SWITCH, pos));
+  return w ? w->state.on : false;
+}
+
+float _stored_slider(const Vector2* pos) {
+  const WidgetState* w =
+      _get_widget(_hash_widget(GUI_WIDGET_SLIDER, pos), _widget_id(GUI_WIDGET_SLIDER, pos));
+  return w ? w->state.value : 0.5f;
+}
+
+bool _widget_ok(const Vector2* pos, const char* text, bool pictures, const char* call) {
+  if (!pos) return _misuse(call, "null pos");
+  if (!text) return _misuse(call, "null text");
+  if (!_started_ok(call)) return false;
+  if (!system_sdl_internal::_video_window_open()) {
+    return _misuse(call, "no window is open (call video_init_ex first)");
+  }
+  const GuiDesc& s = g_gui.gui_style;
+  switch (font_internal::_font_readiness(s.font)) {
+    case font_internal::FontReadiness::kReady: break;
+    case font_internal::FontReadiness::kNotLoaded:
+      return _misuse(call, "the style's font %u is not loaded", s.font);
+    case font_internal::FontReadiness::kSheetGone:
+      return _misuse(call, "the glyph sheet of the style's font %u is no longer loaded", s.font);
+  }
+  if (pictures && system_sdl_internal::_tex_serial(s.texture) == 0) {
+    return _misuse(call, "the style's texture %u is not loaded", s.texture);
+  }
+  return true;
 }
 
 }  // namespace
@@ -167,14 +229,17 @@ char* _style_path(const char* prefix, const char* name) {
 // ---- Style ------------------------------------------------------------------------------------
 
 GuiDesc gui_default_style(const char* prefix) {
+  // The style's texture and font need a window: without one there is no style to hand back.
+  if (!system_sdl_internal::_video_window_open()) {
+    LOG_ERROR("gui_default_style: no window is open (call video_init_ex first)");
+  }
   if (!prefix) prefix = "";
   GuiDesc d;
-  char* path = _style_path(prefix, "gui.png");
+  char path[kPathSize];
+  _style_path(prefix, "gui.png", path);
   d.texture = tex_load(path);
-  mem_free(path);
-  path = _style_path(prefix, "nova.bft");
+  _style_path(prefix, "nova.bft", path);
   d.font = font_load(path);
-  mem_free(path);
   d.text_color = kOpaqueWhite;
   d.background_layer = 1;
   d.highlight_layer = 2;
@@ -192,6 +257,7 @@ GuiDesc gui_default_style(const char* prefix) {
 }
 
 bool gui_validate_desc(const GuiDesc* desc) {
+  if (!desc) return _misuse("gui_validate_desc", "null desc");
   if (desc->background_layer >= VIDEO_LAYERS || desc->highlight_layer >= VIDEO_LAYERS ||
       desc->text_layer >= VIDEO_LAYERS) {
     return false;
@@ -211,6 +277,11 @@ bool gui_validate_desc(const GuiDesc* desc) {
 }
 
 void gui_init(const GuiDesc* desc) {
+  if (!desc) {
+    _misuse("gui_init", "null desc");
+    return;
+  }
+  g_gui.started = true;
   g_gui.gui_style = *desc;
   for (uint32_t i = 0; i < GUI_STATE_SIZE; ++i) {
     g_gui.gui_state[i].key = 0;
@@ -219,17 +290,33 @@ void gui_init(const GuiDesc* desc) {
   g_gui.unique_widgets = 0;
 }
 
-void gui_set_style(const GuiDesc* desc) { g_gui.gui_style = *desc; }
+// Before gui_init, or after gui_close, this starts the GUI with the table as it stands: a program
+// that switches styles (the façade does before every widget) never finds its GUI gone.
+void gui_set_style(const GuiDesc* desc) {
+  if (!desc) {
+    _misuse("gui_set_style", "null desc");
+    return;
+  }
+  g_gui.started = true;
+  g_gui.gui_style = *desc;
+}
 
-void gui_close() {}
+void gui_close() {
+  if (!_started_ok("gui_close")) return;
+  g_gui.started = false;
+}
 
 // ---- Widgets ----------------------------------------------------------------------------------
 
-void gui_label(const Vector2* pos, const char* text) { _text(pos->x, pos->y, text); }
+void gui_label(const Vector2* pos, const char* text) {
+  if (!_widget_ok(pos, text, false, "gui_label")) return;
+  _text(pos->x, pos->y, text);
+}
 
 bool gui_button(const Vector2* pos, const char* text) {
+  if (!_widget_ok(pos, text, true, "gui_button")) return false;
   const GuiDesc& s = g_gui.gui_style;
-  WidgetState* w = _widget(GUI_WIDGET_BUTTON, pos, 0);
+  WidgetState* w = _widget(GUI_WIDGET_BUTTON, pos, 0, "gui_button");
   const float width = rectf_width(&s.src_button), height = rectf_height(&s.src_button);
   const RectF hit = rectf(pos->x, pos->y, pos->x + width, pos->y + height);
   const bool over = _mouse_over(&hit);
@@ -241,8 +328,10 @@ bool gui_button(const Vector2* pos, const char* text) {
 }
 
 bool gui_switch(const Vector2* pos, const char* text) {
+  // A switch that cannot draw still answers with its state, unchanged.
+  if (!_widget_ok(pos, text, true, "gui_switch")) return pos && g_gui.started && _stored_switch(pos);
   const GuiDesc& s = g_gui.gui_style;
-  WidgetState* w = _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(false));
+  WidgetState* w = _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(false), "gui_switch");
   const float width = rectf_width(&s.src_switch_on), height = rectf_height(&s.src_switch_on);
   const float tw = font_width(s.font, text), th = font_height(s.font);
   // A narrow switch carries its label to the right, and the label is part of what you click.
@@ -267,8 +356,12 @@ bool gui_switch(const Vector2* pos, const char* text) {
 }
 
 float gui_slider(const Vector2* pos) {
+  // A slider that cannot draw still answers with its value, unchanged.
+  if (!_widget_ok(pos, "", true, "gui_slider")) {
+    return pos && g_gui.started ? _stored_slider(pos) : 0.5f;
+  }
   const GuiDesc& s = g_gui.gui_style;
-  WidgetState* w = _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(0.5f));
+  WidgetState* w = _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(0.5f), "gui_slider");
   const float track_w = rectf_width(&s.src_slider), track_h = rectf_height(&s.src_slider);
   const RectF hit = rectf(pos->x, pos->y, pos->x + track_w, pos->y + track_h);
   const bool over = _mouse_over(&hit);
@@ -290,23 +383,23 @@ float gui_slider(const Vector2* pos) {
 // ---- Stored states ----------------------------------------------------------------------------
 
 bool gui_getstate_switch(const Vector2* pos) {
-  const WidgetState* w =
-      _get_widget(_hash_widget(GUI_WIDGET_SWITCH, pos), _widget_id(GUI_WIDGET_SWITCH, pos));
-  return w ? w->state.on : false;
+  if (!_state_ok(pos, "gui_getstate_switch")) return false;
+  return _stored_switch(pos);
 }
 
 float gui_getstate_slider(const Vector2* pos) {
-  const WidgetState* w =
-      _get_widget(_hash_widget(GUI_WIDGET_SLIDER, pos), _widget_id(GUI_WIDGET_SLIDER, pos));
-  return w ? w->state.value : 0.5f;
+  if (!_state_ok(pos, "gui_getstate_slider")) return 0.5f;
+  return _stored_slider(pos);
 }
 
 void gui_setstate_switch(const Vector2* pos, bool on) {
-  _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(on))->state.on = on;
+  if (!_state_ok(pos, "gui_setstate_switch")) return;
+  _widget(GUI_WIDGET_SWITCH, pos, _switch_bits(on), "gui_setstate_switch")->state.on = on;
 }
 
 void gui_setstate_slider(const Vector2* pos, float value) {
-  _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(value))->state.value = value;
+  if (!_state_ok(pos, "gui_setstate_slider")) return;
+  _widget(GUI_WIDGET_SLIDER, pos, _slider_bits(value), "gui_setstate_slider")->state.value = value;
 }
 
 }  // namespace quarn

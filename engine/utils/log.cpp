@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <quarn/utils.h>
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -45,6 +46,9 @@ struct LogState {
   FatalPhase fatal_phase = FatalPhase::kNone;
   ShutdownStep steps[LOG_MAX_SHUTDOWN_STEPS];
   uint32_t step_count = 0;
+  // Where the fatal end goes instead of exit(), for tests that run on after one.
+  utils_internal::FatalTrap fatal_trap = nullptr;
+  void* fatal_trap_user = nullptr;
 };
 LogState g_log;
 
@@ -145,6 +149,10 @@ void log_set_fatal_hook(LogFatalHook hook, void* user) {
 }
 
 void log_add_shutdown_step(LogShutdownStep step, void* user) {
+  if (!step) {
+    utils_internal::_misuse("log_add_shutdown_step", "null step");
+    return;
+  }
   for (uint32_t i = 0; i < g_log.step_count; ++i) {
     if (g_log.steps[i].step == step && g_log.steps[i].user == user) return;
   }
@@ -194,8 +202,47 @@ void log_fatal_exit() {
     if (last.owner == self) last.step(last.user);
   }
   log_close();
+  if (g_log.fatal_trap) {
+    g_log.fatal_phase = FatalPhase::kNone;
+    g_log.fatal_trap(g_log.fatal_trap_user);
+  }
   g_log.fatal_phase = FatalPhase::kExiting;
   std::exit(1);
 }
+
+namespace utils_internal {
+
+bool _misuse_is_fatal() {
+#ifdef ZARNEL_STRICT_API
+  bool strict = true;
+#else
+  bool strict = false;
+#endif
+  // Read at each misuse, so a test can set it in a child process; misuses are rare.
+  const char* env = std::getenv("QUARN_STRICT");
+  if (env && env[0] == '1' && env[1] == '\0') strict = true;
+  if (env && env[0] == '0' && env[1] == '\0') strict = false;
+  return strict;
+}
+
+bool _misuse(const char* call, const char* format, ...) {
+  // The call's name and the text are joined first, so the line is formatted once, as one
+  // message, whatever the level.
+  char what[kMsgBufferSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  if (_misuse_is_fatal()) LOG_ERROR("%s: %s", call, what);
+  LOG_WARNING("%s: %s", call, what);
+  return false;
+}
+
+void _log_set_fatal_trap(FatalTrap trap, void* user) {
+  g_log.fatal_trap = trap;
+  g_log.fatal_trap_user = user;
+}
+
+}  // namespace utils_internal
 
 }  // namespace quarn

@@ -62,16 +62,24 @@ namespace quarn {
 
 // ---- Window, event pump and frame clock -------------------------------------------------------
 
+/// The longest side a window may have, in pixels and in virtual units.
+constexpr uint32_t VIDEO_MAX_SIDE = 16384;
+
 /// Same as video_init_ex(width, height, width, height, caption, false).
 void video_init(uint32_t width, uint32_t height, const char* caption);
 /// Opens the window with its OpenGL context; all drawing uses virtual units, (0, 0) top-left,
 /// y down. Resets the texture pool and the drawing statistics. Call before anything below.
+/// Misuse (warned, nothing opened): a window already open, a null caption, a side of 0 or more
+/// than VIDEO_MAX_SIDE.
 void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint32_t virtual_height,
                    const char* caption, bool fullscreen);
-/// Shuts SDL down and releases the statistics arrays. Textures still loaded are not released.
+/// Shuts SDL down and releases the statistics arrays. Textures still loaded are released with the
+/// window, with one warning that counts them; what is queued is dropped. With no window open:
+/// warned, nothing done.
 void video_close();
 /// Once per frame: pumps events, snapshots keyboard and mouse, waits until 16 ms have passed
-/// since the previous frame and advances the frame clock. False when a quit was requested.
+/// since the previous frame and advances the frame clock. False when a quit was requested, and
+/// (with a warning) when no window is open.
 bool system_update();
 /// Tick of the current frame in milliseconds; changes only in system_update.
 float time_ms();
@@ -130,18 +138,26 @@ extern bool draw_gfx_debug;
 
 /// Queues a sprite. `source` is in texture pixels (null: the whole texture); a `dest` whose
 /// right and bottom are both 0 takes the source's size with its top-left at (left, top). A
-/// handle that names no loaded texture (out of range, never loaded or freed) logs "Invalid
-/// texture handle %u" and queues nothing.
+/// handle that names no loaded texture (out of range, never loaded or freed) logs
+/// "video_draw_rect: invalid texture handle %u" and queues nothing; so do a null `dest` and a
+/// call with no window open, each with its own warning. A layer of 16 or more is the fatal
+/// "Invalid layer %u".
 void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                      Color tint);
-/// video_draw_rect turned by `rotation` radians about the destination's centre.
+/// video_draw_rect turned by `rotation` radians about the destination's centre; its warnings
+/// name video_draw_rect_rotated.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
-/// Queues a line from `start` to `end` (virtual units), drawn over the layer's rectangles.
+/// Queues a line from `start` to `end` (virtual units), drawn over the layer's rectangles. A
+/// null point or no window: warned, nothing queued.
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
-/// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame.
+/// Clears the screen, draws and empties every layer, swaps the buffers, counts the frame. The
+/// rectangles of a texture freed after they were queued are not drawn, with one warning that
+/// counts them ("video_present: 3 rectangles not drawn: their texture was freed after they were
+/// queued"). With no window open: warned, nothing done.
 void video_present();
-/// Statistics of the latest video_present; valid from video_init_ex to video_close.
+/// Statistics of the latest video_present. The per-layer arrays exist from video_init_ex to
+/// video_close and are null with no window open.
 const VideoStats* video_stats();
 
 // ---- Watching the draw calls ------------------------------------------------------------------
@@ -204,10 +220,11 @@ void video_set_draw_hook(VideoDrawHook hook, void* user);
 /// @endcode
 /// @{
 
-/// Size of the frame in window pixels (not virtual units); 0 x 0 with no window open.
+/// Size of the frame in window pixels (not virtual units); 0 x 0 with no window open. A null
+/// pointer: warned, nothing written.
 void video_frame_size(uint32_t* width, uint32_t* height);
 /// Copies the frame into `rgba`: width * height pixels of 4 bytes (red, green, blue, alpha),
-/// rows top to bottom. Does nothing with no window open.
+/// rows top to bottom. Does nothing with no window open; a null `rgba` is warned about.
 void video_read_frame(uint8_t* rgba);
 
 // ---- Texture pool -----------------------------------------------------------------------------
@@ -228,13 +245,18 @@ constexpr uint32_t TEX_MAX_SIDE = 16384;
 /// already loaded from the same path string. The size is judged from the file's header before
 /// decoding, in this order: "Texture dimensions is not power of 2", then a side beyond the GL's
 /// maximum texture size or more than TEX_MAX_PIXELS pixels ("Unable to decode image %s: %s" with
-/// tex_decode's reason). All fatal.
+/// tex_decode's reason). All fatal, as are a null path ("tex_load: null path") and a load with no
+/// window open ("tex_load: no window is open (call video_init_ex first)").
 TexHandle tex_load(const char* path);
 /// Drops one reference; the last one destroys the texture and frees the slot. Here, in
-/// tex_size and in the draw calls a handle out of range or of a free slot logs "Invalid texture
-/// handle %u" and does nothing (the size reads 0 x 0).
+/// tex_size and in the draw calls a handle out of range or of a free slot logs "tex_free: invalid
+/// texture handle %u" (with the call's own name) and does nothing (the size reads 0 x 0). Freeing
+/// the last reference while rectangles of the texture wait for video_present drops them: that
+/// present leaves them out and says so, and no load takes the slot before it. A handle names its
+/// slot, not one load: once a later load has taken the slot again, an old copy of the handle
+/// names the new texture, and the pool cannot tell them apart.
 void tex_free(TexHandle handle);
-/// Pixel size of a loaded texture.
+/// Pixel size of a loaded texture. A null pointer: warned, nothing written.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
 /// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
 /// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
@@ -308,7 +330,8 @@ bool mouse_pressed(MouseButton button);
 bool mouse_down(MouseButton button);
 /// The button went up since the previous system_update.
 bool mouse_up(MouseButton button);
-/// Pointer position in virtual units (window pixels times the size factors, truncated).
+/// Pointer position in virtual units (window pixels times the size factors, truncated). A null
+/// pointer: warned, nothing written.
 void mouse_pos(uint32_t* x, uint32_t* y);
 
 // ===== Sound ===================================================================================
@@ -330,11 +353,13 @@ void mouse_pos(uint32_t* x, uint32_t* y);
 /// @endcode
 ///
 /// Ownership: the pool owns every loaded sound until sound_free; free them all before
-/// sound_close. At most 64 loads are allowed between sound_init and the end of the process,
-/// even if sounds are freed in between. Failure: audio set-up, a full pool, unreadable files and
-/// OpenAL errors are fatal (logged, process ends). With no free source, sound_play logs
-/// "Skipping sound" and drops the request; a handle out of range or of a free record is ignored
-/// with a warning.
+/// sound_close (which releases the rest, with a warning). At most 64 loads are allowed between
+/// sound_init and the end of the process, even if sounds are freed in between. Failure: audio
+/// set-up, a full pool, unreadable files and OpenAL errors are fatal (logged, process ends), and
+/// so is a load before sound_init. With no free source, sound_play logs "Skipping sound" and
+/// drops the request; a handle out of range or of a free record is ignored with the warning
+/// "sound_play: invalid sound handle %u" (with the call's own name), and so is a call before
+/// sound_init ("... the sound engine is not started (call sound_init first)").
 /// @{
 
 /// Index of a sound pool record, 0 to 63.
@@ -362,8 +387,10 @@ struct SoundStats {
 };
 
 /// Opens the default audio device, makes its context current and creates the eight sources.
+/// Called again before sound_close: warned, nothing done.
 void sound_init();
-/// Releases the sources, the context and the device (not the loaded sounds).
+/// Releases the sources, the context and the device; sounds still loaded are released with them,
+/// with one warning that counts them. Before sound_init: warned, nothing done.
 void sound_close();
 
 /// Loads a WAV file (8 or 16 bits, mono or stereo) into one buffer. A rate OpenAL cannot take (0
@@ -389,7 +416,7 @@ SoundHandle sound_load_stream(const char* path);
 /// that already holds its source is left playing, or restarted if it has stopped.
 void sound_play(SoundHandle handle);
 /// Refills the processed buffers of playing streams and restarts a stream that ran dry; call
-/// once per frame.
+/// once per frame. Before sound_init: warned, nothing done.
 void sound_update();
 /// Stops what the sound plays and releases its record for the next load.
 void sound_free(SoundHandle handle);

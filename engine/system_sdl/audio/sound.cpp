@@ -10,12 +10,14 @@
 #include "system_sdl/audio/audio_internal.h"
 #include <quarn/utils.h>
 #include <quarn/wav.h>
+#include "utils/log_internal.h"
 
 namespace quarn {
 
 namespace {
 
 using system_sdl_internal::_rate_playable;
+using utils_internal::_misuse;
 
 // One stream buffer: 8192 signed 16-bit values, i.e. 4096 stereo or 8192 mono frames. Two of
 // them in a source's queue carry the music over a gap between updates of up to one buffer.
@@ -38,6 +40,7 @@ struct SoundSlot {
 };
 
 struct SoundState {
+  bool started;  // from sound_init to sound_close
   ALCdevice* audio_device;
   ALCcontext* audio_context;
   ALuint sources[SOUND_MAX_SOURCES];
@@ -72,14 +75,26 @@ SoundHandle _take_record() {
   return handle;
 }
 
+bool _started_ok(const char* call) {
+  return g_sound.started || _misuse(call, "the sound engine is not started (call sound_init first)");
+}
+
 // A handle that does not name a loaded sound is ignored rather than allowed to touch whatever
 // record or memory it happens to point at.
-SoundSlot* _loaded_slot(SoundHandle handle) {
+SoundSlot* _loaded_slot(SoundHandle handle, const char* call) {
+  if (!_started_ok(call)) return nullptr;
   if (handle >= SOUND_MAX_SOUNDS || !g_sound.sounds[handle].used) {
-    LOG_WARNING("Invalid sound handle %u", handle);
+    _misuse(call, "invalid sound handle %u", handle);
     return nullptr;
   }
   return &g_sound.sounds[handle];
+}
+
+// A load has no answer but a sound: a call that cannot have one ends the process, as a file that
+// cannot be loaded does.
+void _check_load(const char* call, const char* path) {
+  if (!path) LOG_ERROR("%s: null path", call);
+  if (!g_sound.started) LOG_ERROR("%s: the sound engine is not started (call sound_init first)", call);
 }
 
 ALint _source_state(ALuint source) {
@@ -151,6 +166,10 @@ void _close_device_step(void*) { _close_device(); }
 }  // namespace
 
 void sound_init() {
+  if (g_sound.started) {
+    _misuse("sound_init", "the sound engine is already started (call sound_close first)");
+    return;
+  }
   g_sound.audio_device = alcOpenDevice(nullptr);
   if (!g_sound.audio_device) LOG_ERROR("Unable to open audio device");
   log_add_shutdown_step(_close_device_step, nullptr);
@@ -181,13 +200,39 @@ void sound_init() {
   if (alGetError() != AL_NO_ERROR) LOG_ERROR("Unable to set sources params");
 
   g_sound.s_stats = SoundStats{};
+  g_sound.started = true;
   LOG_INFO("Sound initialized");
 }
 
 void sound_close() {
+  if (!_started_ok("sound_close")) return;
+  // Their buffers die with the device: what the program did not free goes now, and a later
+  // sound_free finds the handle free instead of a dead buffer.
+  uint32_t left = 0;
+  for (const SoundSlot& slot : g_sound.sounds) left += slot.used ? 1 : 0;
+  if (left > 0) {
+    _misuse("sound_close", "%u sound%s still loaded, released with the device", left,
+            left == 1 ? " was" : "s were");
+  }
   log_remove_shutdown_step(_close_device_step, nullptr);
+  // The sources go first: a buffer still attached to one could not be deleted.
   alDeleteSources(SOUND_MAX_SOURCES, g_sound.sources);
+  for (SoundSlot& slot : g_sound.sounds) {
+    if (!slot.used) continue;
+    alDeleteBuffers(slot.stream ? kStreamBuffers : 1, slot.buffers);
+    if (slot.stream) {
+      mem_free(slot.decode_buffer);
+      slot.decode_buffer = nullptr;
+      sound_ogg_close(slot.decoder);
+      slot.decoder = nullptr;
+    }
+    slot.source = -1;
+    slot.used = false;
+  }
+  // The device is gone after a fatal error's shutdown step: its errors are not this close's.
+  alGetError();
   _close_device();
+  g_sound.started = false;
   LOG_INFO("Sound closed");
 }
 
@@ -221,6 +266,7 @@ bool sound_sample_check(const WavData* wav, Refusal* why) {
 }
 
 SoundHandle sound_load_sample(const char* path) {
+  _check_load("sound_load_sample", path);
   const SoundHandle handle = _take_record();
   LOG_INFO("Loading sound from file %s", path);
   WavData* wav = wav_load(path);
@@ -271,6 +317,7 @@ SoundHandle sound_load_sample(const char* path) {
 }
 
 SoundHandle sound_load_stream(const char* path) {
+  _check_load("sound_load_stream", path);
   const SoundHandle handle = _take_record();
   LOG_INFO("Loading sound stream %s", path);
 
@@ -325,7 +372,7 @@ SoundHandle sound_load_stream(const char* path) {
 }
 
 void sound_play(SoundHandle handle) {
-  SoundSlot* slot = _loaded_slot(handle);
+  SoundSlot* slot = _loaded_slot(handle, "sound_play");
   if (!slot) return;
 
   // Queueing the buffers a second time would play stale data and break the hand-over of
@@ -355,6 +402,7 @@ void sound_play(SoundHandle handle) {
 }
 
 void sound_update() {
+  if (!_started_ok("sound_update")) return;
   SoundStats& stats = g_sound.s_stats;
   stats = SoundStats{};
   for (SoundSlot& slot : g_sound.sounds) {
@@ -377,7 +425,7 @@ void sound_update() {
 }
 
 void sound_free(SoundHandle handle) {
-  SoundSlot* slot = _loaded_slot(handle);
+  SoundSlot* slot = _loaded_slot(handle, "sound_free");
   if (!slot) return;
 
   if (slot->stream) {

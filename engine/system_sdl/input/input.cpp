@@ -6,6 +6,7 @@
 #include "system_sdl/input/input_internal.h"
 #include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/video/video_internal.h"
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -81,6 +82,10 @@ bool mouse_down(MouseButton button) { return _button_now(button) && !_button_bef
 bool mouse_up(MouseButton button) { return !_button_now(button) && _button_before(button); }
 
 void mouse_pos(uint32_t* x, uint32_t* y) {
+  if (!x || !y) {
+    utils_internal::_misuse("mouse_pos", "null %s", x ? "y" : "x");
+    return;
+  }
   _video_pixels_to_units(g_input.mouse_x, g_input.mouse_y, x, y);
 }
 

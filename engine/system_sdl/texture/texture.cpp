@@ -39,8 +39,10 @@ void* _stbi_realloc_zeroed(void* block, size_t old_size, size_t new_size) {
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
+#include "system_sdl/checks_internal.h"
 #include "system_sdl/texture/texture_internal.h"
 #include <quarn/utils.h>
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -55,7 +57,10 @@ struct TextureSlot {
   uint32_t width;
   uint32_t height;
   uint32_t gl_id;
+  uint32_t serial;  // the load's number (see _tex_serial)
+  uint32_t queued;  // rectangles queued for the next video_present
   bool used;
+  bool held;  // freed with rectangles queued: not taken by a load before the next present
 };
 
 // The pool, and the longest side tex_decode accepts.
@@ -63,18 +68,28 @@ struct TexturePool {
   TextureSlot textures[TEX_POOL_SIZE];
   uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
   uint32_t max_texture_side = TEX_MAX_SIDE;  // the longest side tex_decode accepts
+  uint32_t last_serial;  // of the latest fresh load of the process
 };
 TexturePool g_tex_pool;
 
 // The one check of a texture handle, for every function that takes one (the draw calls too):
 // a handle that does not name a loaded texture is ignored with a warning, rather than allowed
 // to wrap a reference count, read a stale slot or index past the pool.
-TextureSlot* _loaded_slot(TexHandle handle) {
+TextureSlot* _loaded_slot(TexHandle handle, const char* call) {
   if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) {
-    LOG_WARNING("Invalid texture handle %u", handle);
+    utils_internal::_misuse(call, "invalid texture handle %u", handle);
     return nullptr;
   }
   return &g_tex_pool.textures[handle];
+}
+
+void _release(TextureSlot* slot) {
+  GLuint gl_id = slot->gl_id;
+  glDeleteTextures(1, &gl_id);
+  mem_free(slot->file);
+  slot->file = nullptr;
+  slot->used = false;
+  slot->refs = 0;
 }
 
 // What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here), and
@@ -164,7 +179,11 @@ namespace system_sdl_internal {
 
 void _tex_pool_reset() {
   g_tex_pool.texture_count = 0;
-  for (TextureSlot& slot : g_tex_pool.textures) slot.used = false;
+  for (TextureSlot& slot : g_tex_pool.textures) {
+    slot.used = false;
+    slot.held = false;
+    slot.queued = 0;
+  }
   // The window's GL context is current here.
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
@@ -174,8 +193,22 @@ void _tex_pool_reset() {
   }
 }
 
-bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle);
+uint32_t _tex_loaded_count() {
+  uint32_t count = 0;
+  for (const TextureSlot& slot : g_tex_pool.textures) count += slot.used ? 1 : 0;
+  return count;
+}
+
+void _tex_pool_release_all() {
+  for (TextureSlot& slot : g_tex_pool.textures) {
+    if (slot.used) _release(&slot);
+    slot.held = false;
+    slot.queued = 0;
+  }
+}
+
+bool _tex_lookup(TexHandle handle, const char* call, uint32_t* width, uint32_t* height) {
+  const TextureSlot* slot = _loaded_slot(handle, call);
   *width = slot ? slot->width : 0;
   *height = slot ? slot->height : 0;
   return slot != nullptr;
@@ -183,10 +216,25 @@ bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height) {
 
 uint32_t _tex_load_count() { return g_tex_pool.texture_count; }
 
-// A texture freed while its rectangles were queued binds no texture at all.
-uint32_t _get_gl_id(TexHandle handle) {
-  const TextureSlot* slot = _loaded_slot(handle);
-  return slot ? slot->gl_id : 0;
+void _tex_note_queued(TexHandle handle) {
+  if (handle < TEX_POOL_SIZE) g_tex_pool.textures[handle].queued += 1;
+}
+
+uint32_t _tex_gl_name(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) return 0;
+  return g_tex_pool.textures[handle].gl_id;
+}
+
+void _tex_frame_presented() {
+  for (TextureSlot& slot : g_tex_pool.textures) {
+    slot.queued = 0;
+    slot.held = false;
+  }
+}
+
+uint32_t _tex_serial(TexHandle handle) {
+  if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) return 0;
+  return g_tex_pool.textures[handle].serial;
 }
 
 bool _is_pow2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
@@ -213,6 +261,10 @@ bool tex_size_check(int width, int height, Refusal* why) {
 }
 
 TexHandle tex_load(const char* path) {
+  // A load has no answer but a texture: a call that cannot have one ends the process, as a file
+  // that cannot be loaded does.
+  if (!path) LOG_ERROR("tex_load: null path");
+  if (!_video_window_open()) LOG_ERROR("tex_load: no window is open (call video_init_ex first)");
   uint32_t free_slot = TEX_POOL_SIZE;
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
     TextureSlot& slot = g_tex_pool.textures[i];
@@ -221,7 +273,7 @@ TexHandle tex_load(const char* path) {
         slot.refs += 1;
         return i;
       }
-    } else if (free_slot == TEX_POOL_SIZE) {
+    } else if (free_slot == TEX_POOL_SIZE && !slot.held) {
       free_slot = i;
     }
   }
@@ -273,25 +325,31 @@ TexHandle tex_load(const char* path) {
   slot.gl_id = gl_id;
   slot.file = strclone(path);
   slot.refs = 1;
+  slot.serial = ++g_tex_pool.last_serial;
+  slot.queued = 0;
   slot.used = true;
   return free_slot;
 }
 
 void tex_free(TexHandle handle) {
-  TextureSlot* slot = _loaded_slot(handle);
+  TextureSlot* slot = _loaded_slot(handle, "tex_free");
   if (!slot) return;
-  slot->refs -= 1;
-  if (slot->refs == 0) {
-    GLuint gl_id = slot->gl_id;
-    glDeleteTextures(1, &gl_id);
-    mem_free(slot->file);
-    slot->file = nullptr;
-    slot->used = false;
+  if (slot->refs > 1) {
+    slot->refs -= 1;
+    return;
   }
+  // Rectangles still queued are dropped by the next present, which says so; until then no load
+  // may take the slot, or they would draw the new texture.
+  slot->held = slot->queued > 0;
+  _release(slot);
 }
 
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height) {
-  _tex_lookup(handle, width, height);
+  if (!width || !height) {
+    utils_internal::_misuse("tex_size", "null %s", width ? "height" : "width");
+    return;
+  }
+  _tex_lookup(handle, "tex_size", width, height);
 }
 
 }  // namespace quarn

@@ -21,11 +21,22 @@ namespace system_sdl_internal {
 // (never lowered by tex_free), and the lookups of the batcher.
 void _tex_pool_reset();
 uint32_t _tex_load_count();
-// The texture's pixel size, through the pool's one handle check: false (0 x 0, with the
-// warning "Invalid texture handle %u") when the handle names no loaded texture.
-bool _tex_lookup(TexHandle handle, uint32_t* width, uint32_t* height);
-// The texture's OpenGL name; 0 (and the warning) when the handle names no loaded texture.
-uint32_t _get_gl_id(TexHandle handle);
+// video_close: the textures still loaded, and their release (GL names deleted while the context
+// is still current, slots freed).
+uint32_t _tex_loaded_count();
+void _tex_pool_release_all();
+// The texture's pixel size, through the pool's one handle check: false (0 x 0, with the warning
+// "<call>: invalid texture handle %u") when the handle names no loaded texture.
+bool _tex_lookup(TexHandle handle, const char* call, uint32_t* width, uint32_t* height);
+// A rectangle of the texture was queued for the next present. A texture freed while it has
+// rectangles queued keeps its slot out of reach of new loads until that present, which drops the
+// rectangles, so a queued rectangle never draws with a dead GL name or another texture's.
+void _tex_note_queued(TexHandle handle);
+// The texture's OpenGL name for video_present, or 0 for a handle whose texture was freed after its
+// rectangles were queued (never warns: the present counts them and says so once).
+uint32_t _tex_gl_name(TexHandle handle);
+// video_present is done: slots held for its dropped rectangles are free again.
+void _tex_frame_presented();
 bool _is_pow2(uint32_t x);
 
 // ---- The checks in front of the decoder ----

@@ -9,15 +9,18 @@
 
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
+#include "system_sdl/checks_internal.h"
 #include "system_sdl/texture/texture_internal.h"
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
+#include "utils/log_internal.h"
 
 namespace quarn {
 
 bool draw_gfx_debug = false;
 
 using namespace system_sdl_internal;
+using utils_internal::_misuse;
 
 namespace {
 
@@ -42,6 +45,11 @@ BatcherState g_batcher;
 // A layer of 16 or more would index past the buckets.
 void _check_layer(uint32_t layer) {
   if (layer >= VIDEO_LAYERS) LOG_ERROR("Invalid layer %u", layer);
+}
+
+// Drawing needs the window: its GL context, and a present to take the queued records.
+bool _window_ok(const char* call) {
+  return _video_window_open() || _misuse(call, "no window is open (call video_init_ex first)");
 }
 
 void _radix_pass_rect(const TexturedRect* from, TexturedRect* to, uint32_t count, uint32_t byte) {
@@ -143,37 +151,40 @@ void _stats_release() {
   g_batcher.v_stats.layer_lines = nullptr;
 }
 
+void _batcher_clear() {
+  memset(g_batcher.rect_buckets_sizes, 0, sizeof g_batcher.rect_buckets_sizes);
+  memset(g_batcher.line_buckets_sizes, 0, sizeof g_batcher.line_buckets_sizes);
+}
+
 }  // namespace system_sdl_internal
 
-void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
-                     Color tint) {
-  video_draw_rect_rotated(tex, layer, source, dest, 0.0f, tint);
-}
+namespace {
 
-void video_set_draw_hook(VideoDrawHook hook, void* user) {
-  g_batcher.draw_hook = hook;
-  g_batcher.draw_hook_user = user;
-}
-
-void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
-                             float rotation, Color tint) {
-  if (g_batcher.draw_hook) {
-    VideoDrawCall call{};
-    call.kind = VIDEO_DRAW_RECT;
-    call.layer = layer;
-    call.tex = tex;
-    call.has_source = source != nullptr;
-    if (source) call.source = *source;
-    call.dest = *dest;
-    call.rotation = rotation;
-    call.color = tint;
-    g_batcher.draw_hook(&call, g_batcher.draw_hook_user);
+// Both rectangle calls come here with their own name, which their warnings carry.
+void _queue_rect(const char* call, TexHandle tex, uint32_t layer, const RectF* source,
+                 const RectF* dest, float rotation, Color tint) {
+  if (!dest) {
+    _misuse(call, "null dest");
+    return;
   }
+  if (g_batcher.draw_hook) {
+    VideoDrawCall record{};
+    record.kind = VIDEO_DRAW_RECT;
+    record.layer = layer;
+    record.tex = tex;
+    record.has_source = source != nullptr;
+    if (source) record.source = *source;
+    record.dest = *dest;
+    record.rotation = rotation;
+    record.color = tint;
+    g_batcher.draw_hook(&record, g_batcher.draw_hook_user);
+  }
+  if (!_window_ok(call)) return;
   _check_layer(layer);
   // A handle that names no texture is warned about and queues nothing: its size would divide
   // the source by 0, and video_present would look it up past the pool.
   uint32_t width = 0, height = 0;
-  if (!_tex_lookup(tex, &width, &height)) return;
+  if (!_tex_lookup(tex, call, &width, &height)) return;
   uint32_t& size = g_batcher.rect_buckets_sizes[layer];
   if (size >= VIDEO_MAX_RECTS_PER_LAYER) LOG_ERROR("Rect bucket %u overflow", layer);
 
@@ -193,9 +204,31 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
   rect.dest = dst;
   rect.tint = tint;
   rect.rotation = rotation;
+  _tex_note_queued(tex);
+}
+
+}  // namespace
+
+void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                     Color tint) {
+  _queue_rect("video_draw_rect", tex, layer, source, dest, 0.0f, tint);
+}
+
+void video_set_draw_hook(VideoDrawHook hook, void* user) {
+  g_batcher.draw_hook = hook;
+  g_batcher.draw_hook_user = user;
+}
+
+void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
+                             float rotation, Color tint) {
+  _queue_rect("video_draw_rect_rotated", tex, layer, source, dest, rotation, tint);
 }
 
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
+  if (!start || !end) {
+    _misuse("video_draw_line", "null %s", start ? "end" : "start");
+    return;
+  }
   if (g_batcher.draw_hook) {
     VideoDrawCall call{};
     call.kind = VIDEO_DRAW_LINE;
@@ -205,6 +238,7 @@ void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, C
     call.color = color;
     g_batcher.draw_hook(&call, g_batcher.draw_hook_user);
   }
+  if (!_window_ok("video_draw_line")) return;
   _check_layer(layer);
   uint32_t& size = g_batcher.line_buckets_sizes[layer];
   if (size >= VIDEO_MAX_LINES_PER_LAYER) LOG_ERROR("Line bucket %u overflow", layer);
@@ -212,6 +246,7 @@ void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, C
 }
 
 void video_present() {
+  if (!_window_ok("video_present")) return;
   VideoStats& stats = g_batcher.v_stats;
   stats.frame = video_get_frame() + 1;
   stats.texture_loads = _tex_load_count();
@@ -233,21 +268,31 @@ void video_present() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   uint32_t current_tex = kNoTexture;
+  uint32_t dropped = 0;
   for (uint32_t layer = 0; layer < VIDEO_LAYERS; ++layer) {
     const uint32_t rect_count = g_batcher.rect_buckets_sizes[layer];
     const uint32_t line_count = g_batcher.line_buckets_sizes[layer];
     const TexturedRect* rects = g_batcher.rect_buckets[layer];
 
+    uint32_t drawn = 0;
     if (rect_count > 0) {
       bool block_open = false;
       for (uint32_t i = 0; i < rect_count; ++i) {
         const TexturedRect& rect = rects[i];
+        // A texture freed after its rectangles were queued has no GL name left to draw with;
+        // its slot waits for this present before a load may take it.
+        const uint32_t gl_name = _tex_gl_name(rect.tex);
+        if (gl_name == 0) {
+          dropped += 1;
+          continue;
+        }
+        drawn += 1;
         if (rect.tex != current_tex) {
           if (block_open) {
             glEnd();
             stats.batches += 1;
           }
-          glBindTexture(GL_TEXTURE_2D, _get_gl_id(rect.tex));
+          glBindTexture(GL_TEXTURE_2D, gl_name);
           stats.texture_switches += 1;
           glBegin(GL_QUADS);
           block_open = true;
@@ -265,14 +310,17 @@ void video_present() {
         _vertex(rect.tint, s.right, s.bottom, p[2]);
         _vertex(rect.tint, s.left, s.bottom, p[3]);
       }
-      glEnd();
-      stats.batches += 1;
+      if (block_open) {
+        glEnd();
+        stats.batches += 1;
+      }
     }
 
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_LINES);
     if (draw_gfx_debug) {
       for (uint32_t i = 0; i < rect_count; ++i) {
+        if (_tex_gl_name(rects[i].tex) == 0) continue;
         Vector2 p[4];
         _rect_corners(rects[i], true, p);
         for (int k = 0; k < 4; ++k) {
@@ -289,14 +337,20 @@ void video_present() {
     glEnd();
     glEnable(GL_TEXTURE_2D);
     stats.batches += 1;
-    stats.rects += rect_count;
+    stats.rects += drawn;
     stats.lines += line_count;
   }
 
   SDL_GL_SwapBuffers();
   _video_count_frame();
-  memset(g_batcher.rect_buckets_sizes, 0, sizeof g_batcher.rect_buckets_sizes);
-  memset(g_batcher.line_buckets_sizes, 0, sizeof g_batcher.line_buckets_sizes);
+  _batcher_clear();
+  _tex_frame_presented();
+  // Said once for the frame, however many textures and calls freed them.
+  if (dropped > 0) {
+    _misuse("video_present", "%u rectangle%s not drawn: %s texture was freed after %s queued",
+            dropped, dropped == 1 ? "" : "s", dropped == 1 ? "its" : "their",
+            dropped == 1 ? "it was" : "they were");
+  }
 }
 
 const VideoStats* video_stats() { return &g_batcher.v_stats; }

@@ -55,6 +55,8 @@ void _rect_corners(const TexturedRect& rect, bool always_rotate, Vector2 p[4]);
 // Drawing statistics, prepared by video_init_ex and released by video_close.
 void _stats_prepare();
 void _stats_release();
+// Empties every layer without drawing: what is queued when the window closes goes with it.
+void _batcher_clear();
 
 }  // namespace system_sdl_internal
 

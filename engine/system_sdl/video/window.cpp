@@ -7,9 +7,11 @@
 #include <cstddef>
 
 #include <quarn/system_sdl.h>
+#include "system_sdl/checks_internal.h"
 #include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/video/video_internal.h"
 #include <quarn/utils.h>
+#include "utils/log_internal.h"
 
 namespace quarn {
 
@@ -17,6 +19,7 @@ namespace {
 
 // The window's projection and the frame clock.
 struct WindowState {
+  bool open;            // from a successful _window_open to _window_close
   float x_size_factor;  // virtual width / window width
   float y_size_factor;
   uint32_t frame;      // frames presented since video_init_ex
@@ -86,11 +89,17 @@ void _window_open(uint32_t width, uint32_t height, uint32_t virtual_width,
   gluOrtho2D(0, virtual_width, virtual_height, 0);
 
   g_window.frame = 0;
+  g_window.open = true;
   g_window.x_size_factor = static_cast<float>(virtual_width) / static_cast<float>(width);
   g_window.y_size_factor = static_cast<float>(virtual_height) / static_cast<float>(height);
 }
 
-void _window_close() { _platform_close(); }
+void _window_close() {
+  g_window.open = false;
+  _platform_close();
+}
+
+bool _video_window_open() { return g_window.open; }
 
 void _clock_tick() {
   const uint32_t t = _frame_wait(g_window.last_time);
@@ -112,12 +121,20 @@ uint32_t time_fps() { return g_window.fps_window.fps; }
 uint32_t video_get_frame() { return g_window.frame; }
 
 void video_frame_size(uint32_t* width, uint32_t* height) {
+  if (!width || !height) {
+    utils_internal::_misuse("video_frame_size", "null %s", width ? "height" : "width");
+    return;
+  }
   const SDL_Surface* screen = SDL_GetVideoSurface();
   *width = screen ? static_cast<uint32_t>(screen->w) : 0;
   *height = screen ? static_cast<uint32_t>(screen->h) : 0;
 }
 
 void video_read_frame(uint8_t* rgba) {
+  if (!rgba) {
+    utils_internal::_misuse("video_read_frame", "null rgba");
+    return;
+  }
   uint32_t width = 0, height = 0;
   video_frame_size(&width, &height);
   if (width == 0 || height == 0) return;
