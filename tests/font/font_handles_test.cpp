@@ -60,8 +60,10 @@ TEST(FontHandles, HandlesThatNameNoFontWarnAndDoNothing) {
     font_draw(h, "AAA", 0, vec2(0, 0), 0xFFFFFFFF);
     font_draw_ex(h, "AAA", 0, vec2(32, 16), 1.0f, 0xFFFFFFFF);
     font_free(h);
-    for (int call = 0; call < 6; ++call) {
-      expected.push_back("WARNING: Invalid font handle " + std::to_string(h));
+    for (const char* call :
+         {"font_width", "font_height", "font_rect_ex", "font_draw", "font_draw_ex", "font_free"}) {
+      expected.push_back(std::string("WARNING: ") + call + ": invalid font handle " +
+                         std::to_string(h));
     }
   }
   video_present();

@@ -19,7 +19,12 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kWarning = "WARNING: More than 75% of gui_state is being used";
+// The warning of a new widget once the table is more than 75% full; it names the call that made it.
+std::string full_warning(const char* call) {
+  return std::string("WARNING: ") + call + ": more than 75% of gui_state is being used";
+}
+const std::string kSliderWarning = full_warning("gui_setstate_slider");
+const std::string kSwitchWarning = full_warning("gui_setstate_switch");
 
 // The widget key, computed here independently: hash(type) ^ hash(x bits) ^ hash(y bits) ^ salt.
 uint32_t hash(uint32_t x) {
@@ -118,7 +123,7 @@ TEST_F(GuiState, TableHolds131WidgetsAndWarnsFromThe100th) {
   const std::vector<std::string> log = read_lines("state.log");
   size_t widget = 0, warnings = 0;
   for (const std::string& line : log) {
-    if (line == kWarning) {
+    if (line == kSliderWarning) {
       ++warnings;
     } else if (line.rfind("INFO: widget ", 0) == 0) {
       ++widget;
@@ -135,7 +140,7 @@ TEST_F(GuiState, TableHolds131WidgetsAndWarnsFromThe100th) {
   log_init("again.log", LOG_LEVEL_INFO);
   gui_setstate_slider(&positions[5], 0.75f);
   log_close();
-  EXPECT_EQ(count(read_lines("again.log"), kWarning), 0u);
+  EXPECT_EQ(count(read_lines("again.log"), kSliderWarning), 0u);
   EXPECT_FLOAT_EQ(gui_getstate_slider(&positions[5]), 0.75f);
 }
 
@@ -176,8 +181,8 @@ TEST_F(GuiState, The132ndWidgetOverflowsTheTable) {
   const std::vector<std::string>& log = o.log;
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4], "INFO: 131 widgets");
-  EXPECT_EQ(log[log.size() - 3], kWarning);
-  EXPECT_EQ(count(log, kWarning), 33u) << "widgets 100 to 132 warned";
+  EXPECT_EQ(log[log.size() - 3], kSwitchWarning);
+  EXPECT_EQ(count(log, kSwitchWarning), 33u) << "widgets 100 to 132 warned";
 }
 
 }  // namespace

@@ -136,11 +136,11 @@ TEST_F(SoundPool, HandlesOfNoSoundAreIgnored) {
   sound_close();
   log_close();
   EXPECT_EQ(log_warnings("pool.log"), (std::vector<std::string>{
-                                          "WARNING: Invalid sound handle 0",
-                                          "WARNING: Invalid sound handle 0",
-                                          "WARNING: Invalid sound handle 64",
-                                          "WARNING: Invalid sound handle 64",
-                                          "WARNING: Invalid sound handle 4294967295",
+                                          "WARNING: sound_free: invalid sound handle 0",
+                                          "WARNING: sound_play: invalid sound handle 0",
+                                          "WARNING: sound_play: invalid sound handle 64",
+                                          "WARNING: sound_free: invalid sound handle 64",
+                                          "WARNING: sound_play: invalid sound handle 4294967295",
                                       }));
 }
 

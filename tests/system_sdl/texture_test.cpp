@@ -110,9 +110,9 @@ TEST_F(TextureTest, HandlesThatNameNoTextureAreIgnored) {
   tex_free(again);
   log_close();
   EXPECT_EQ(testing_support::log_warnings("texture.log"),
-            (std::vector<std::string>{"WARNING: Invalid texture handle 0",
-                                      "WARNING: Invalid texture handle 64",
-                                      "WARNING: Invalid texture handle 0"}));
+            (std::vector<std::string>{"WARNING: tex_free: invalid texture handle 0",
+                                      "WARNING: tex_free: invalid texture handle 64",
+                                      "WARNING: tex_size: invalid texture handle 0"}));
 }
 
 TEST_F(TextureTest, SizesAndImageKindsComeBackAsRgba) {

@@ -79,7 +79,8 @@ void gfx_transform(Vector2* points, uint32_t count, const Vector2* translation, 
                    float scale);
 /// A sprite centred on `center`: `source` in texture pixels (null: the whole texture) drawn at
 /// its size times `scale`, turned by `rotation` radians about its centre. A handle that names
-/// no loaded texture logs "Invalid texture handle %u" once and draws nothing.
+/// no loaded texture logs "gfx_draw_textured_rect: invalid texture handle %u" once and draws
+/// nothing.
 void gfx_draw_textured_rect(TexHandle tex, uint32_t layer, const RectF* source,
                             const Vector2* center, float rotation, float scale, Color tint);
 /// Outline of `segments` lines starting at angle 0 (right of the centre); 0 segments draw nothing.
