@@ -437,18 +437,20 @@ uint32_t _layer(Bytes& in) {
 
 const char* _text(Bytes& in) { return kTexts[in.pick(sizeof kTexts / sizeof *kTexts)]; }
 
-// A file that loads fifteen times in sixteen, else one that ends the process.
+// A file that loads fifteen times in sixteen, else one that ends the process. The bad ones sit at
+// the top of the byte's range: the 0 that every read past the input's end gives picks a good one,
+// so short inputs do not end in a fatal error (and a new window) almost every time.
 const std::string& _from(Bytes& in, const Paths& paths) {
   const uint8_t b = in.u8();
   const size_t bad = paths.all.size() - paths.good;
-  if (b < 16 && bad > 0) return paths.all[paths.good + b % bad];
+  if (b >= 240 && bad > 0) return paths.all[paths.good + (b - 240u) % bad];
   return paths.all[b % paths.good];
 }
 
-// Null now and then.
+// Null now and then (not for a 0, as above).
 template <typename T>
 T* _maybe(Bytes& in, T* p) {
-  return in.pick(16) == 0 ? nullptr : p;
+  return in.pick(16) == 15 ? nullptr : p;
 }
 
 Vector2 _vec(Bytes& in) {
@@ -756,7 +758,7 @@ const char* c_font_draw(Bytes& in) {
 // -- GUI
 const char* c_gui_style(Bytes& in) {
   const char* prefix = nullptr;
-  if (in.pick(32) != 0) prefix = _from(in, g_files.styles).c_str();
+  if (in.pick(32) != 31) prefix = _from(in, g_files.styles).c_str();
   g_held.styles.push_back(gui_default_style(prefix));
   return "gui_default_style";
 }
@@ -1232,7 +1234,7 @@ const char* c_zel_log(Bytes& in) {
   const float b = in.value();
   const int32_t lo = static_cast<int32_t>(in.u32());
   const std::string& text = _string(in);
-  if (in.pick(16) == 0) log.error(kZelErrorText);
+  if (in.pick(16) == 15) log.error(kZelErrorText);
   _sink(zel::Time::ms() + zel::Time::delta() > 0.0f);
   _sink(zel::Time::fps() + zel::Random::_uint());
   _sink(zel::Random::_float() + zel::Random::_float(a, b) > 0.0f);
