@@ -14,8 +14,10 @@
 /// glyph entry. A ".bft" names its glyph sheet by a path relative to the working directory (not
 /// to the .bft's folder); the sheet goes through the texture pool (<quarn/system_sdl.h>).
 /// Ownership: four pool slots, static; a font holds one reference to its sheet until font_free.
-/// Nothing here allocates. A handle out of range or of a free slot logs the warning "Invalid font
-/// handle %u" and does nothing (widths and heights are 0, the box all zero). Failure: a fifth
+/// Nothing here allocates. A handle out of range or of a free slot logs the warning "font_width:
+/// invalid font handle %u" (with the call's own name) and does nothing (widths and heights are 0,
+/// the box all zero); so does a font whose glyph sheet was freed or went with its window, when it
+/// is drawn. Failure: a fifth
 /// font ("Font pool overflow"), a file that is not a font or breaks the format's limits ("Trying
 /// to load invalid font file"), a missing or truncated file and an unloadable sheet are fatal
 /// (logged, log closed, process ended).
