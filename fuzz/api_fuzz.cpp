@@ -429,21 +429,21 @@ uint32_t _handle(Bytes& in, const std::vector<uint32_t>& got, uint32_t pool) {
   }
 }
 
-// Layers 0..15 mostly; now and then one past them (a documented fatal error).
+// Layers 0..15 mostly; rarely one past them (a documented fatal error, which costs a new window).
 uint32_t _layer(Bytes& in) {
   const uint8_t b = in.u8();
-  return b < 250 ? b % VIDEO_LAYERS : VIDEO_LAYERS + b % 3;
+  return b < 254 ? b % VIDEO_LAYERS : VIDEO_LAYERS + b % 3;
 }
 
 const char* _text(Bytes& in) { return kTexts[in.pick(sizeof kTexts / sizeof *kTexts)]; }
 
-// A file that loads fifteen times in sixteen, else one that ends the process. The bad ones sit at
+// A file that loads 31 times in 32, else one that ends the process. The bad ones sit at
 // the top of the byte's range: the 0 that every read past the input's end gives picks a good one,
 // so short inputs do not end in a fatal error (and a new window) almost every time.
 const std::string& _from(Bytes& in, const Paths& paths) {
   const uint8_t b = in.u8();
   const size_t bad = paths.all.size() - paths.good;
-  if (b >= 240 && bad > 0) return paths.all[paths.good + (b - 240u) % bad];
+  if (b >= 248 && bad > 0) return paths.all[paths.good + (b - 248u) % bad];
   return paths.all[b % paths.good];
 }
 
