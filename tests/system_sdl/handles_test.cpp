@@ -1,6 +1,6 @@
 // Handles that name nothing — out of range, never loaded, freed — given to the calls of each
 // pool that take one, draw calls included: one warning per call, nothing queued, drawn or
-// played, and the pools go on as before.
+// played, and the pools go on as before. Under strict checking the first of them ends the process.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include <quarn/font.h>
 #include <quarn/gfx_utils.h>
+#include <quarn/gui.h>
 #include <quarn/memory.h>
 #include <quarn/system_sdl.h>
 #include <quarn/utils.h>
@@ -109,7 +110,9 @@ TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
       for (const uint32_t h : b.handles) {
         SCOPED_TRACE(std::string(c.name) + " with handle " + std::to_string(h));
         c.call(h);
-        expected.push_back(std::string("WARNING: Invalid ") + c.pool + " handle " +
+        // The warning names the call (the first word of the case's name).
+        const std::string call = std::string(c.name).substr(0, std::string(c.name).find(' '));
+        expected.push_back("WARNING: " + call + ": invalid " + c.pool + " handle " +
                            std::to_string(h));
       }
     }
@@ -148,4 +151,48 @@ TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
   sound_close();
   close_test_window();
   EXPECT_EQ(log_warnings(log), expected);
+}
+
+// With QUARN_STRICT=1 the first misuse ends the process as a fatal error with the warning's own
+// text, and nothing before it does: a debug run stops where the program went wrong.
+TEST(Handles, StrictCheckingStopsAtTheFirstMisuse) {
+  ScratchDir scratch;
+  platform_test::make_solid_png("a.png", 4, 4, kWhite);
+  struct Case {
+    const char* name;
+    bool window;  // a window open before the misuse
+    std::function<void()> misuse;
+    const char* error;
+  };
+  const RectF dest = rectf(0, 0, 8, 8);
+  const Vector2 pos = vec2(4, 4);
+  const Case cases[] = {
+      {"a freed texture", true,
+       [] {
+         const TexHandle t = tex_load("a.png");
+         tex_free(t);
+         tex_free(t);
+       },
+       "tex_free: invalid texture handle 0"},
+      {"a handle past the pool", true,
+       [&] { video_draw_rect(5000, 0, nullptr, &dest, kWhite); },
+       "video_draw_rect: invalid texture handle 5000"},
+      {"drawing with no window", false, [] { video_present(); },
+       "video_present: no window is open (call video_init_ex first)"},
+      {"sound before sound_init", false, [] { sound_update(); },
+       "sound_update: the sound engine is not started (call sound_init first)"},
+      {"a widget before gui_init", true, [&] { gui_label(&pos, "A"); },
+       "gui_label: no GUI is started (call gui_init first)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FatalOutcome o = expect_fatal(
+        [&] {
+          setenv("QUARN_STRICT", "1", 1);
+          if (c.window) open_test_window(kWindow, kWindow, "strict", kFatalLog);
+          c.misuse();
+        },
+        c.error);
+    for (const std::string& line : o.log) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
+  }
 }
