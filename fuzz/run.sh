@@ -19,12 +19,21 @@ for bin in "$build"/fuzz/*_fuzz; do
   work=$(mktemp -d)
   [ -d "$here/corpus/$name" ] && cp -r "$here/corpus/$name/." "$work/"
   echo "fuzzing $name for ${seconds}s"
+  # The API harness opens a real window: on an X server of its own. Its inputs are sequences of
+  # calls, so they may be long from the start; a run that opens a window or ends in a fatal error
+  # is slow, and the fast ones are preferred.
+  wrap=()
+  extra=()
+  if [ "$name" = api ]; then
+    wrap=("$here/../tests/support/with-xvfb.sh")
+    extra=(-max_len=128 -len_control=0 -entropic_scale_per_exec_time=1)
+  fi
   # A failed allocation returns null, as the C library's does, rather than ending the run: the
   # decoders handle that themselves.
   if ! (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
           ASAN_OPTIONS=allocator_may_return_null=1 \
-          "$bin" -max_total_time="$seconds" -print_final_stats=0 \
-          -detect_leaks=1 -rss_limit_mb=2048 . >"$work/fuzz.log" 2>&1); then
+          "${wrap[@]}" "$bin" -max_total_time="$seconds" -print_final_stats=0 \
+          -detect_leaks=1 -rss_limit_mb=2048 "${extra[@]}" . >"$work/fuzz.log" 2>&1); then
     echo "fuzz target $name failed:" >&2
     tail -n 60 "$work/fuzz.log" >&2
     status=1
