@@ -1174,8 +1174,14 @@ const char* c_zel_gui(Bytes& in) {
       if (gui) gui->setSliderState(pos, value);
       return "gui_setstate_slider";
     default:
-      if (gui) _sink(gui->getSwitchState(pos) || gui->getSliderState(pos) > 0.5f);
-      return "gui_getstate_switch gui_getstate_slider";
+      // One façade call per step: each makes one engine call, which may warn once.
+      if (!gui) return "";
+      if (on) {
+        _sink(gui->getSwitchState(pos));
+        return "gui_getstate_switch";
+      }
+      _sink(gui->getSliderState(pos) > 0.5f);
+      return "gui_getstate_slider";
   }
 }
 const char* c_zel_files(Bytes& in) {
