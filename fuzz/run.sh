@@ -24,14 +24,19 @@ for bin in "$build"/fuzz/*_fuzz; do
   # is slow, and the fast ones are preferred.
   wrap=()
   extra=()
+  asan=allocator_may_return_null=1
   if [ "$name" = api ]; then
     wrap=("$here/../tests/support/with-xvfb.sh")
-    extra=(-max_len=128 -len_control=0 -entropic_scale_per_exec_time=1)
+    # Its leaks are checked by the harness itself (the engine's tracked memory, after every
+    # sequence): a fatal error's shutdown closes the window, and the GL driver, unloaded then,
+    # leaves blocks behind whose stacks no suppression can name.
+    extra=(-max_len=128 -len_control=0 -entropic_scale_per_exec_time=1 -detect_leaks=0)
+    asan=$asan:detect_leaks=0
   fi
   # A failed allocation returns null, as the C library's does, rather than ending the run: the
   # decoders handle that themselves.
   if ! (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
-          ASAN_OPTIONS=allocator_may_return_null=1 \
+          ASAN_OPTIONS=$asan \
           "${wrap[@]}" "$bin" -max_total_time="$seconds" -print_final_stats=0 \
           -detect_leaks=1 -rss_limit_mb=2048 "${extra[@]}" . >"$work/fuzz.log" 2>&1); then
     echo "fuzz target $name failed:" >&2
