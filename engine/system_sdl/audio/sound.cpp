@@ -160,8 +160,25 @@ void _close_device() {
 }
 
 // A fatal error ends the process with the device open: it is closed on the way out, so the
-// output is finished properly and the audio library has nothing left to complain about.
-void _close_device_step(void*) { _close_device(); }
+// output is finished properly and the audio library has nothing left to complain about. The
+// sounds' buffers and sources die with the device: their records go too (what the engine itself
+// allocated for streams is released), and the engine counts as not started, so that a program
+// that outlives the fatal end (a test's trap) gets a warning from sound_free or sound_close
+// rather than an OpenAL error on a device that is gone.
+void _close_device_step(void*) {
+  _close_device();
+  for (SoundSlot& slot : g_sound.sounds) {
+    if (slot.used && slot.stream) {
+      mem_free(slot.decode_buffer);
+      slot.decode_buffer = nullptr;
+      sound_ogg_close(slot.decoder);
+      slot.decoder = nullptr;
+    }
+    slot.source = -1;
+    slot.used = false;
+  }
+  g_sound.started = false;
+}
 
 }  // namespace
 
