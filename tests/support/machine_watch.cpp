@@ -96,6 +96,13 @@ bool TimedChecks::check(const std::string& what, bool stalled, const std::string
     if (r.failed()) said += std::string("\n    ") + r.summary();
   }
   const bool held_up = said.empty();
+  // Every timed check leaves its figures in the test's output, for a look at how close to its
+  // limit it ran.
+  std::printf("timed check: %s: %s; %s\n", what.c_str(), figures.c_str(),
+              emulated() ? "not judged under emulation"
+              : held_up  ? "held"
+              : stalled  ? "failed while the machine stalled"
+                         : "failed");
   if (emulated()) {
     set_aside(what, figures + (held_up ? "; it held" : "; it said:" + said));
   } else if (!held_up && stalled) {

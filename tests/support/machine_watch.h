@@ -62,8 +62,9 @@ class MachineWatch {
 // checks failed still fails.
 class TimedChecks {
  public:
-  // Runs `checks` with their failures held back and judges them as above. Returns whether they
-  // held (counted or not), for a later check that builds on them.
+  // Runs `checks` with their failures held back and judges them as above, and prints its
+  // figures and the verdict ("timed check: what: figures; held"). Returns whether they held
+  // (counted or not), for a later check that builds on them.
   bool check(const std::string& what, bool stalled, const std::string& figures,
              const std::function<void()>& checks);
   // Whether a timed check that fails now would count: natively unless `stalled`, never under
