@@ -18,6 +18,7 @@
 #include "png_fixtures.h"
 #include "system_sdl/video_internal.h"
 #include "support/bytes.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace testing_support;
@@ -44,6 +45,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
     uint32_t width, height;
     bool refused;
   };
+  TimedChecks timed;
   const Case cases[] = {
       {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
       {16384, 8192, true},   // twice the pixel budget
@@ -69,8 +71,11 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       EXPECT_NE(std::string(why.text).find("image of " + what + " pixels is too large"),
                 std::string::npos)
           << why.text;
-      // Nothing was decoded: no time spent and no memory taken (CPU time, not wall time).
-      EXPECT_LT(cpu, 0.1);
+      // Nothing was decoded: no time spent and no memory taken. CPU time, not wall time, so a
+      // busy machine does not count; an emulator does.
+      char figures[80];
+      std::snprintf(figures, sizeof figures, "CPU %.3f s to refuse it", cpu);
+      timed.check(what + " refused", false, figures, [&] { EXPECT_LT(cpu, 0.1); });
       EXPECT_LT(rss_growth, 16.0);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
@@ -79,6 +84,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       tex_decode_free(pixels);
     }
   }
+  timed.finish();
 }
 
 // The loader reads an image's size from its header before decoding it and names the first fault
@@ -464,12 +470,16 @@ TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
   ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf peak %lf", &load_cpu, &peak_mb),
             2)
       << outcome.child.out;
-  EXPECT_LT(load_cpu, 1.0);
+  TimedChecks timed;
+  char figures[80];
+  std::snprintf(figures, sizeof figures, "CPU %.3f s from the load to the end", load_cpu);
+  timed.check("the refusal", false, figures, [&] { EXPECT_LT(load_cpu, 1.0); });
   // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
   EXPECT_LT(peak_mb, 400.0);
   const auto& log = outcome.log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");
+  timed.finish();
 }
 
 }  // namespace
