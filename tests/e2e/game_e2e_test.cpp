@@ -239,10 +239,16 @@ class GameTiming {
                   waited, (to - from) * 1000, limit_ms);
     return timed_.check(what, waited > limit_ms, figures, checks);
   }
+  // Runs `checks`, a timed check whose stall the test measured itself.
+  bool check(const std::string& what, bool stalled, const std::string& figures,
+             const std::function<void()>& checks) {
+    return timed_.check(what, stalled, figures, checks);
+  }
   // Whether a timed check of the moments from..to that fails would count.
   bool counts(double from, double to, double limit_ms) const {
-    return testing_support::TimedChecks::counts(watch_.waited_ms(from, to) > limit_ms);
+    return testing_support::TimedChecks::counts(waited_ms(from, to) > limit_ms);
   }
+  double waited_ms(double from, double to) const { return watch_.waited_ms(from, to); }
   // Whether a wait of `seconds` for the game, begun at `from`, is still on. The time the game,
   // the X server or the test waited for a CPU meanwhile is added (up to two minutes in all), so
   // a game the machine starved is not taken for one that does nothing; under an emulator both
@@ -259,23 +265,36 @@ class GameTiming {
   testing_support::TimedChecks timed_;
 };
 
-// Judges each silent run of the capture with `expect_fine` (a gap must not be there at all, or
-// only where and as long as the test allows); whether all were fine. Sample i of the capture is
-// taken to have been played about i / 44100 s after `audio_t` (the device opens with the
-// window). Stream buffers hold 186 ms: a run is put down to the machine when the game, the X
-// server or the test waited 100 ms or more for a CPU around it.
+// The silent runs of the capture that `allowed` does not allow (a gap in the music), judged as
+// one timed check; whether there were none. Sample i of the capture is taken to have been played
+// about i / 44100 s after `audio_t` (the device opens with the window). Stream buffers hold
+// 186 ms: a run is put down to the machine when the game, the X server or the test waited more
+// than 100 ms for a CPU around it, and the check is set aside when that holds for every one.
 bool judge_gaps(GameTiming* timed, double audio_t,
-                const std::vector<std::pair<size_t, size_t>>& gaps,
-                const std::function<void(size_t at, size_t len)>& expect_fine) {
-  bool fine = true;
-  for (auto [at, len] : gaps) {
+                const std::vector<std::pair<size_t, size_t>>& runs,
+                const std::function<bool(size_t at, size_t len)>& allowed) {
+  std::string gaps;  // the first few, with the waits around them
+  size_t count = 0, explained = 0;
+  for (auto [at, len] : runs) {
+    if (allowed(at, len)) continue;
     const double t = audio_t + at / 44100.0;
-    const std::string what = "the silence of " + std::to_string(len * 1000 / 44100) +
-                             " ms at " + std::to_string(at / 44100.0) + " s";
-    fine &= timed->check(what, t - 1.5, t + len / 44100.0 + 0.5, 100,
-                         [&, at = at, len = len] { expect_fine(at, len); });
+    const double waited = timed->waited_ms(t - 1.5, t + len / 44100.0 + 0.5);
+    explained += waited > 100;
+    if (++count <= 5) {
+      char gap[120];
+      std::snprintf(gap, sizeof gap, "%s%.0f ms at %.2f s (waited %.0f ms)", count > 1 ? ", " : "",
+                    len * 1000.0 / 44100, at / 44100.0, waited);
+      gaps += gap;
+    }
   }
-  return fine;
+  char figures[200];
+  std::snprintf(figures, sizeof figures,
+                "%zu silences of 10 ms or more, %zu of them gaps, %zu of those beside waits for a "
+                "CPU of more than 100 ms",
+                runs.size(), count, explained);
+  return timed->check("the music without a gap", count > 0 && explained == count,
+                      figures + (count ? ": " + gaps + (count > 5 ? ", ..." : "") : ""),
+                      [&] { EXPECT_EQ(count, 0u) << "gaps in the music: " << gaps; });
 }
 
 // After Escape was pressed at `down_t` and released `hold` seconds later: the game's exit
@@ -457,9 +476,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   // Shutdown stops the mix at some point in the last half second.
   size_t end = out.size() - 22050;
   const bool unbroken = judge_gaps(&timed, window_t, silent_runs(out, start, end, 441),
-                                   [](size_t at, size_t len) {
-                                     ADD_FAILURE() << "a gap of " << len << " samples at " << at;
-                                   });
+                                   [](size_t, size_t) { return false; });
   // The music's shape, once nothing broke it up.
   if (unbroken) {
     EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
@@ -502,12 +519,12 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   size_t start = first_sound(out);
   size_t loop_at = start + music.size() - first_sound(music);
   ASSERT_GT(out.size(), loop_at + 44100u * 3);
-  // A gap may only sit at the loop point and is shorter than one stream buffer (8192 frames).
+  // A silence may only sit at the loop point and is shorter than one stream buffer (8192
+  // frames): the padding of the last buffer.
   const bool unbroken = judge_gaps(
       &timed, window_t, silent_runs(out, start, out.size() - 22050, 441),
       [&](size_t at, size_t len) {
-        EXPECT_NEAR(double(at), double(loop_at), 44100 * 0.5) << "gap away from the loop point";
-        EXPECT_LE(len, 8192u + 441u) << "gap longer than the loop padding";
+        return std::abs(double(at) - double(loop_at)) <= 44100 * 0.5 && len <= 8192u + 441u;
       });
   // After the loop point the output follows the music's beginning again (unless the machine
   // broke the music up).

@@ -94,10 +94,11 @@ TEST(WindowKill, EndsAsAFatalErrorWheneverItComes) {
       const double waited = watch.waited_ms(killed, ended);
       char figures[160];
       std::snprintf(figures, sizeof figures,
-                    "ended %.0f ms after the kill; waited %.0f ms for a CPU meanwhile",
-                    took * 1000, waited);
-      timed.check(which + ", the end after the kill", waited > kStallMs, figures,
-                  [&] { EXPECT_LE(took, kEndWithinS) << "the game ended too long after the kill"; });
+                    "ended %.0f ms after the kill; waited %.0f ms for a CPU meanwhile", took * 1000,
+                    waited);
+      timed.check(which + ", the end after the kill", waited > kStallMs, figures, [&] {
+        EXPECT_LE(took, kEndWithinS) << "the game ended too long after the kill";
+      });
     }
   }
   XCloseDisplay(display);

@@ -88,19 +88,18 @@ TEST_F(SoundPlay, SampleIsHeardAsRecorded) {
     const std::vector<float> mono = out.mono();
     // The mixer writes in real time: a mixer kept from the CPU for most of the wait has not
     // written the whole sample when the device closes.
-    timed.check(
-        std::string("the sample heard in ") + c.format, watch.stalled(300, 300), watch.figures(),
-        [&] {
-          const size_t onset = first_above(mono, 0.01f);
-          ASSERT_LT(onset, mono.size()) << "nothing was heard";
-          double score = 0;
-          const size_t at =
-              find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
-          EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
-          // Nothing before the sample and nothing after it.
-          EXPECT_LT(rms(mono, 0, at), 0.001);
-          EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
-        });
+    timed.check(std::string("the sample heard in ") + c.format, watch.stalled(300, 300),
+                watch.figures(), [&] {
+                  const size_t onset = first_above(mono, 0.01f);
+                  ASSERT_LT(onset, mono.size()) << "nothing was heard";
+                  double score = 0;
+                  const size_t at =
+                      find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+                  EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
+                  // Nothing before the sample and nothing after it.
+                  EXPECT_LT(rms(mono, 0, at), 0.001);
+                  EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
+                });
   }
   timed.finish();
 }
@@ -170,9 +169,8 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
     // An independent decoder (sox uses libvorbis) gives the reference.
     ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
     const std::vector<float> file = read_wav_clip("reference.wav").mono();
-    timed.check(std::string("the loops of ") + c.format + ", " + c.effects,
-                watch.stalled(150, 90), watch.figures(),
-                [&] { expect_loops(out.mono(), c, file); });
+    timed.check(std::string("the loops of ") + c.format + ", " + c.effects, watch.stalled(150, 90),
+                watch.figures(), [&] { expect_loops(out.mono(), c, file); });
   }
   timed.finish();
 }
@@ -199,20 +197,18 @@ TEST_F(SoundPlay, ChainedFilePlaysItsLinksInOrder) {
   sound_free(h);
   close_sound();
   const std::vector<float> mono = heard().mono();
-  timed.check(
-      "the links and their loops", watch.stalled(150, 90), watch.figures(), [&] {
-        // The links one after the other loop as one file does...
-        expect_loops(mono, c, chain);
-        // ...and each link sounds like itself: the rise where the music starts, the fall right
-        // behind it.
-        const size_t onset = first_above(mono, 0.01f);
-        ASSERT_LT(onset, mono.size()) << "nothing was heard";
-        double score = 0;
-        const size_t start =
-            find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
-        EXPECT_GT(score, 0.98) << "the first link";
-        EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
-      });
+  timed.check("the links and their loops", watch.stalled(150, 90), watch.figures(), [&] {
+    // The links one after the other loop as one file does...
+    expect_loops(mono, c, chain);
+    // ...and each link sounds like itself: the rise where the music starts, the fall right
+    // behind it.
+    const size_t onset = first_above(mono, 0.01f);
+    ASSERT_LT(onset, mono.size()) << "nothing was heard";
+    double score = 0;
+    const size_t start = find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+    EXPECT_GT(score, 0.98) << "the first link";
+    EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
+  });
   timed.finish();
 }
 
@@ -252,22 +248,21 @@ TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
   for (const auto& run : loud_runs_ms(mono)) {
     if (run.second >= 100) loud.push_back(run);
   }
-  timed.check(
-      "the stretches of music and the gaps", watch.stalled(150, 90), watch.figures(), [&] {
-        ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
-        EXPECT_GE(loud[0].second, 500u);
-        EXPECT_GE(loud[1].second, 500u);
-        // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9
-        // ms).
-        EXPECT_GE(loud[2].second, 160u);
-        EXPECT_LE(loud[2].second, 210u);
-        for (size_t i = 0; i + 1 < loud.size(); ++i) {
-          const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
-          // 700 ms without feeding minus the ~186 ms still queued.
-          EXPECT_GT(gap, 300u);
-          EXPECT_LT(gap, 700u);
-        }
-      });
+  timed.check("the stretches of music and the gaps", watch.stalled(150, 90), watch.figures(), [&] {
+    ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
+    EXPECT_GE(loud[0].second, 500u);
+    EXPECT_GE(loud[1].second, 500u);
+    // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9
+    // ms).
+    EXPECT_GE(loud[2].second, 160u);
+    EXPECT_LE(loud[2].second, 210u);
+    for (size_t i = 0; i + 1 < loud.size(); ++i) {
+      const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
+      // 700 ms without feeding minus the ~186 ms still queued.
+      EXPECT_GT(gap, 300u);
+      EXPECT_LT(gap, 700u);
+    }
+  });
   timed.finish();
 }
 

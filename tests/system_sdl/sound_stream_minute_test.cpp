@@ -2,13 +2,13 @@
 // the source must never run dry. Heard through OpenAL Soft's WAV writer, any stop would put a
 // gap into the capture and shift every later pass of the looping file off its place.
 #include <gtest/gtest.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
 
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
 #include "support/al_capture.h"
 #include "support/machine_watch.h"
 #include "support/sound_fixtures.h"
@@ -83,8 +83,7 @@ TEST(SoundStreamMinute, PlaysSixtySecondsWithoutRunningDry) {
   // stalled this process for longer (OpenAL's mixer then catches up in one burst), a gap in
   // the music says nothing about the engine.
   TimedChecks timed;
-  timed.check("a minute of music unbroken", watch.longest_frame_ms() >= kBufferMs, figures, [&] {
-    EXPECT_TRUE(unbroken) << "the stream ran dry after " << passes << " passes";
-  });
+  timed.check("a minute of music unbroken", watch.longest_frame_ms() >= kBufferMs, figures,
+              [&] { EXPECT_TRUE(unbroken) << "the stream ran dry after " << passes << " passes"; });
   timed.finish();
 }

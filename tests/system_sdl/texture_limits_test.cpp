@@ -3,6 +3,9 @@
 // they are refused before anything is decoded), and layouts that this stb_image mishandles,
 // checked or mended before it sees them.
 #include <gtest/gtest.h>
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -12,14 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <quarn/memory.h>
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
 #include "png_fixtures.h"
-#include "system_sdl/video_internal.h"
 #include "support/bytes.h"
 #include "support/machine_watch.h"
 #include "support/support.h"
+#include "system_sdl/video_internal.h"
 
 using namespace testing_support;
 
