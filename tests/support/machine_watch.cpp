@@ -104,9 +104,9 @@ bool TimedChecks::check(const std::string& what, bool stalled, const std::string
               : stalled  ? "failed while the machine stalled"
                          : "failed");
   if (emulated()) {
-    set_aside(what, figures + (held_up ? "; it held" : "; it said:" + said));
+    set_aside_.push_back(what + ": " + figures + (held_up ? "; it held" : "; it said:" + said));
   } else if (!held_up && stalled) {
-    set_aside(what, figures + "; it said:" + said);
+    set_aside_.push_back(what + ": " + figures + "; it said:" + said);
   } else if (!held_up) {
     for (int i = 0; i < held.size(); ++i) {
       const ::testing::TestPartResult& r = held.GetTestPartResult(i);
@@ -117,16 +117,6 @@ bool TimedChecks::check(const std::string& what, bool stalled, const std::string
     }
   }
   return held_up;
-}
-
-void TimedChecks::set_aside(const std::string& what, const std::string& figures) {
-  set_aside_.push_back(what + ": " + figures);
-}
-
-std::string TimedChecks::set_aside() const {
-  std::string all;
-  for (const std::string& one : set_aside_) all += (all.empty() ? "" : "; ") + one;
-  return all;
 }
 
 void TimedChecks::finish() const {

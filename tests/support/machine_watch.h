@@ -70,17 +70,12 @@ class TimedChecks {
   // Whether a timed check that fails now would count: natively unless `stalled`, never under
   // an emulator. For a test that must decide before a check, such as whether to try again.
   static bool counts(bool stalled);
-  // Sets a check aside without running it: what it needed did not happen, and `figures` say
-  // why the machine, not the engine, is to blame.
-  void set_aside(const std::string& what, const std::string& figures);
-  // The checks set aside so far, "what: figures; ..." (empty when none).
-  std::string set_aside() const;
   // Ends the test as skipped, naming the checks set aside, if there are any. Call it last in
   // the test body (a skip ends only the function it is called in).
   void finish() const;
 
  private:
-  std::vector<std::string> set_aside_;
+  std::vector<std::string> set_aside_;  // "what: figures; what it said", in order
 };
 
 }  // namespace testing_support
