@@ -433,10 +433,17 @@ async function playSession(browser, site, sheet) {
   // longer than a step can swallow the press.
   const holdFrame = longestFrame(await page.evaluate(() => window.__probe.clears.slice()),
                                  pressedAt, afterUp.before);
-  timedCheck(turned.score < MATCH && turned.turns === 1 && turned.y < 5,
+  // Rows gone up from row 5 (round the wrapped edge): at least one, and no more than the steps
+  // there was time for by the screenshot (any row, once that is a whole trip round the column).
+  const rowsUp = (5 - turned.y + ROWS) % ROWS;
+  const maxRowsUp = Math.ceil((afterUp.after - pressedAt) / 128) + 1;
+  timedCheck(turned.score < MATCH && turned.turns === 1 &&
+             (maxRowsUp >= ROWS || (rowsUp >= 1 && rowsUp <= maxRowsUp)),
              "a held Up arrow sends the snake up",
-             `${JSON.stringify(turned)}; longest frame ${holdFrame.toFixed(0)} ms`, holdFrame > 128);
-  check(cellScore(afterUp, sheet, BODY_X, turned.x, turned.y + 1, 1) < MATCH,
+             `${JSON.stringify(turned)}, ${rowsUp} rows up, at most ${maxRowsUp} by the screenshot ` +
+             `${(afterUp.after - pressedAt).toFixed(0)} ms after the press; longest frame ` +
+             `${holdFrame.toFixed(0)} ms`, holdFrame > 128);
+  check(cellScore(afterUp, sheet, BODY_X, turned.x, (turned.y + 1) % ROWS, 1) < MATCH,
         "the body follows up the same column");
   check(await page.$eval("#hint", (e) => e.hidden), "the hint is gone after the key press");
   check(await page.evaluate(() => window.scrollY === 0 && window.scrollX === 0),
