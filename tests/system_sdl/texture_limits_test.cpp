@@ -3,6 +3,9 @@
 // they are refused before anything is decoded), and layouts that this stb_image mishandles,
 // checked or mended before it sees them.
 #include <gtest/gtest.h>
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -13,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include <quarn/memory.h>
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
 #include "png_fixtures.h"
 #include "system_sdl/texture/texture_internal.h"
 #include "support/bytes.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace quarn;
@@ -47,6 +48,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
     uint32_t width, height;
     bool refused;
   };
+  TimedChecks timed;
   const Case cases[] = {
       {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
       {16384, 8192, true},   // twice the pixel budget
@@ -72,8 +74,11 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       EXPECT_NE(std::string(why.text).find("image of " + what + " pixels is too large"),
                 std::string::npos)
           << why.text;
-      // Nothing was decoded: no time spent and no memory taken (CPU time, not wall time).
-      EXPECT_LT(cpu, 0.1);
+      // Nothing was decoded: no time spent and no memory taken. CPU time, not wall time, so a
+      // busy machine does not count; an emulator does.
+      char figures[80];
+      std::snprintf(figures, sizeof figures, "CPU %.3f s to refuse it", cpu);
+      timed.check(what + " refused", false, figures, [&] { EXPECT_LT(cpu, 0.1); });
       EXPECT_LT(rss_growth, 16.0);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
@@ -82,6 +87,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       tex_decode_free(pixels);
     }
   }
+  timed.finish();
 }
 
 // The loader reads an image's size from its header before decoding it and names the first fault
@@ -536,12 +542,16 @@ TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
   ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf peak %lf", &load_cpu, &peak_mb),
             2)
       << outcome.child.out;
-  EXPECT_LT(load_cpu, 1.0);
+  TimedChecks timed;
+  char figures[80];
+  std::snprintf(figures, sizeof figures, "CPU %.3f s from the load to the end", load_cpu);
+  timed.check("the refusal", false, figures, [&] { EXPECT_LT(load_cpu, 1.0); });
   // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
   EXPECT_LT(peak_mb, 400.0);
   const auto& log = outcome.log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");
+  timed.finish();
 }
 
 }  // namespace
