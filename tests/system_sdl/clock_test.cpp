@@ -3,15 +3,21 @@
 // are tested with real X input in input_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include "system_sdl/input/input_internal.h"
 #include "system_sdl/platform/platform_internal.h"
 #include "system_sdl/texture/texture_internal.h"
 #include "system_sdl/video/video_internal.h"
+#include "support/support.h"
 
 using namespace quarn;
+
+using testing_support::read_lines;
+using testing_support::ScratchDir;
 
 using namespace system_sdl_internal;
 
@@ -172,6 +178,22 @@ TEST(SleepingWait, NeverEarlyWhateverTheSleepsTake) {
     const uint32_t mark = _frame_sleeping_wait(0, _scripted_ticks, _scripted_sleep);
     EXPECT_EQ(mark, c.mark) << c.sleep_percent << " % of each sleep";
   }
+}
+
+TEST(SleepingWait, ChosenOnlyByAKnownValue) {
+  ScratchDir scratch;
+  ASSERT_TRUE(log_init("refused.log", LOG_LEVEL_INFO));
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_POLL) << "the default";
+  time_set_frame_wait(FRAME_WAIT_SLEEP);
+  time_set_frame_wait(static_cast<FrameWait>(7));
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_SLEEP);
+  time_set_frame_wait(FRAME_WAIT_POLL);
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_POLL);
+  log_close();
+  const std::vector<std::string> expected = {
+      "INFO: Log initialized", "WARNING: time_set_frame_wait: unknown frame wait 7",
+      "INFO: Log closed"};
+  EXPECT_EQ(read_lines("refused.log"), expected);
 }
 
 TEST(FrameClock, FpsCountsOneWindow) {
