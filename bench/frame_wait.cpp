@@ -11,9 +11,8 @@
 //   work     CPU time per frame outside system_update, in ms: what the frame's work took
 //   within   % of the gaps between frame marks (time_ms) of 16 +- 1 ms
 //   p99      99th percentile of the gaps, worst: the longest gap, in ms
-//   waited   ms the process's threads waited for a CPU while ready to run (how busy the machine
-//            was, as this program felt it)
-#include <dirent.h>
+//   waited   ms the frame loop's thread waited for a CPU while ready to run (how busy the
+//            machine was, as this program felt it)
 #include <sys/resource.h>
 #include <time.h>
 
@@ -21,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include <quarn/system_sdl.h>
@@ -47,22 +45,14 @@ double _cpu_seconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Milliseconds all threads of the process have waited on a run queue so far.
+// Milliseconds the calling thread has waited on a run queue so far.
 double _waited_ms() {
-  double total = 0;
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string path = std::string("/proc/self/task/") + entry->d_name + "/schedstat";
-    if (FILE* in = std::fopen(path.c_str(), "r")) {
-      unsigned long long run_ns = 0, wait_ns = 0;
-      if (std::fscanf(in, "%llu %llu", &run_ns, &wait_ns) == 2) total += wait_ns / 1e6;
-      std::fclose(in);
-    }
-  }
-  closedir(dir);
-  return total;
+  FILE* in = std::fopen("/proc/thread-self/schedstat", "r");
+  if (!in) return 0;
+  unsigned long long run_ns = 0, wait_ns = 0;
+  const bool read = std::fscanf(in, "%llu %llu", &run_ns, &wait_ns) == 2;
+  std::fclose(in);
+  return read ? wait_ns / 1e6 : 0;
 }
 
 // Draws a frame of lines, then keeps the CPU busy until the frame's work since `start` (process

@@ -58,7 +58,7 @@ if [ "${1:-}" = --frame-wait ]; then
     done
     stop_hogs
   done
-  echo "| machine | wait | load average | CPU of a core | gaps of 16 +- 1 ms | p99 gap | worst gap | work a frame | waited for a CPU |"
+  echo "| machine | wait | load average | CPU of a core | gaps of 16 +- 1 ms | p99 gap | worst gap | work a frame | loop waited for a CPU |"
   echo "|---|---|---|---|---|---|---|---|---|"
   printf '%s\n' "${rows[@]}"
   exit 0
