@@ -209,6 +209,26 @@ TEST_F(FacadeTest, WindowCountsFramesAndClosesWhenDeleted) {
   EXPECT_EQ(closedLog(), expected);
 }
 
+// The façade's choice of wait is the engine's, and Input::process keeps the period with it.
+TEST_F(FacadeTest, FrameWaitIsTheEnginesAndKeepsThePeriod) {
+  zel::Video* video = zel::Video::init(160, 120, "zel frame wait", 0, 0, false);
+  zel::Input* input = zel::Input::init();
+  EXPECT_EQ(zel::Time::frameWait(), zel::Time::FRAME_WAIT_POLL);
+  zel::Time::setFrameWait(zel::Time::FRAME_WAIT_SLEEP);
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_SLEEP);
+  EXPECT_EQ(zel::Time::frameWait(), zel::Time::FRAME_WAIT_SLEEP);
+  ASSERT_TRUE(input->process());
+  for (int i = 0; i < 5; ++i) {
+    const float before = zel::Time::ms();
+    ASSERT_TRUE(input->process());
+    EXPECT_GE(zel::Time::ms() - before, 16.0f);
+  }
+  zel::Time::setFrameWait(zel::Time::FRAME_WAIT_POLL);
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_POLL);
+  delete input;
+  delete video;
+}
+
 TEST_F(FacadeTest, KeysAndButtonsChangeForOneFrameAndStayPressed) {
   zel::Video* video = zel::Video::init(480, 264, "zel keys", 0, 0, false);
   zel::Input* input = zel::Input::init();

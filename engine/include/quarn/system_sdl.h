@@ -82,6 +82,28 @@ uint32_t time_fps();
 /// Number of video_present calls since video_init_ex.
 uint32_t video_get_frame();
 
+/// How system_update waits out the rest of the frame period. Either way the frame's mark (the
+/// tick time_ms gives) is the first clock reading at least 16 ms after the previous mark.
+/// In the browser both are the same wait: the program is suspended until the browser's next
+/// animation frame, which leaves the core to the browser meanwhile.
+enum FrameWait : uint32_t {
+  /// The default: from 1 to 15 ms into the frame the clock is read again and again without
+  /// sleeping, so the frame goes in the very millisecond it is due, at the cost of a whole core
+  /// for the wait; a frame whose wait finds no time passed at all, or that comes 17 ms or more
+  /// after the mark, sleeps 5 ms once (the late one after taking its mark).
+  FRAME_WAIT_POLL = 0,
+  /// Sleeps while more than 2 ms of the period remain and polls only those last 2 ms; a late
+  /// frame goes at once. It takes a small share of a core; a machine that does not wake the
+  /// program in time (other processes busy on every core) makes an occasional frame late.
+  FRAME_WAIT_SLEEP = 1,
+};
+/// Chooses the wait of the system_update calls from now on; it stays across windows. A value
+/// that is no FrameWait logs "time_set_frame_wait: unknown frame wait %u" (a warning) and keeps
+/// the wait as it was.
+void time_set_frame_wait(FrameWait wait);
+/// The wait system_update uses: FRAME_WAIT_POLL until time_set_frame_wait chooses another.
+FrameWait time_get_frame_wait();
+
 // ---- Sprite and line batcher ------------------------------------------------------------------
 
 /// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
