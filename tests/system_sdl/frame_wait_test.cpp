@@ -17,7 +17,7 @@
 
 using namespace quarn;
 
-using testing_support::judge_unless_stalled;
+using testing_support::TimedChecks;
 using testing_support::ScratchDir;
 
 namespace {
@@ -101,10 +101,10 @@ TEST(FrameWait, SleepingWaitKeepsThePeriodOnAFractionOfTheCpu) {
                 "of CPU, waited %.0f ms for one, in %.0f ms, median gap %u ms",
                 poll.cpu_ms, poll.waited_ms, poll.wall_ms, sleep.cpu_ms, sleep.waited_ms,
                 sleep.wall_ms, _median(sleep.gaps));
-  judge_unless_stalled(
-      [&] {
-        EXPECT_LT(sleep.cpu_ms, poll.cpu_ms / 2) << figures;
-        EXPECT_LE(_median(sleep.gaps), 17u) << figures;
-      },
-      stalled, figures);
+  TimedChecks timed;
+  timed.check("the sleeping wait's share of the CPU and its period", stalled, figures, [&] {
+    EXPECT_LT(sleep.cpu_ms, poll.cpu_ms / 2) << figures;
+    EXPECT_LE(_median(sleep.gaps), 17u) << figures;
+  });
+  timed.finish();
 }

@@ -247,8 +247,9 @@ TEST_F(SoundPlay, DamagedPageIsSkippedOnEveryPassAndNamedOnce) {
   const std::vector<float> reference = read_wav_clip("reference.wav").mono();
   ASSERT_TRUE(shell("sox clean.ogg -b 16 clean.wav"));
   EXPECT_LT(reference.size(), read_wav_clip("clean.wav").mono().size()) << "nothing was lost";
-  judge_unless_stalled([&] { expect_loops(heard().mono(), c, reference); }, watch.stalled(150, 90),
-                       watch.figures());
+  timed.check("the passes around the hole", watch.stalled(150, 90), watch.figures(),
+              [&] { expect_loops(heard().mono(), c, reference); });
+  timed.finish();
 }
 
 // Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.
