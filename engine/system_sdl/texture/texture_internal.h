@@ -49,7 +49,9 @@ bool _tex_hdr_check(const uint8_t* bytes, size_t size, Refusal* why);
 // with *mended null when the file goes to the decoder as it stands (anything that is not a PNG
 // does), true with a tracked copy of *mended_size bytes (release with mem_free) when it was
 // mended, false with the reason when it is refused: a transparency chunk longer than its palette
-// ("bad tRNS len"), or a palette image with more than one PLTE chunk.
+// ("bad tRNS len"), a palette image with more than one PLTE chunk, or a chunk whose data runs
+// past the end of the file ("PNG chunk IDAT at byte 33 claims 1090519055 bytes, past the end of
+// the file").
 bool _tex_png_mend(const uint8_t* bytes, size_t size, uint8_t** mended, size_t* mended_size,
                    Refusal* why);
 
