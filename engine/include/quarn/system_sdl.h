@@ -291,6 +291,19 @@ TexHandle tex_create(uint32_t width, uint32_t height, const uint8_t* rgba, const
 /// queued before the call included. A texture loaded from a file is left as it is, as others may
 /// share it by its path ("Texture %u was not made by tex_create: not updated"), and so is
 /// TEX_WHITE.
+///
+/// @code
+/// uint8_t fire[32 * 32 * 4];
+/// TexHandle flames = tex_create(32, 32, nullptr, "flames");   // transparent until the first frame
+/// while (system_update()) {
+///   step_fire(fire);                     // the program's own simulation writes the pixels
+///   tex_update(flames, fire);
+///   const RectF where = rectf(0, 0, 128, 128);
+///   video_draw_rect(flames, 1, nullptr, &where, 0xFFFFFFFF);
+///   video_present();
+/// }
+/// tex_free(flames);
+/// @endcode
 void tex_update(TexHandle handle, const uint8_t* rgba);
 
 /// How a texture is sampled where it is drawn larger or smaller than its pixels.

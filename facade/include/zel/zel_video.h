@@ -75,6 +75,13 @@ class Texture {
   /// Replaces every pixel of a texture made by Video::createTexture, laid out as there (null:
   /// transparent black); shown from the next present() on. A texture loaded from a file is left
   /// as it is (the engine logs a warning), as others may share it by its path.
+  ///
+  /// @code
+  /// std::vector<uint8_t> noise(64 * 64 * 4);
+  /// zel::Texture* screen = video->createTexture(64, 64, noise.data(), "noise");
+  /// for (uint8_t& byte : noise) byte = static_cast<uint8_t>(std::rand());   // every frame
+  /// screen->update(noise.data());
+  /// @endcode
   void update(const uint8_t* rgba);
 };
 
