@@ -30,6 +30,8 @@ void video_init_ex(uint32_t width, uint32_t height, uint32_t virtual_width, uint
 }
 
 void video_close() {
+  // The white texture goes while its GL context is still there.
+  _tex_pool_close();
   _window_close();
   _stats_release();
   LOG_INFO("Video closed");

@@ -195,6 +195,12 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
   rect.rotation = rotation;
 }
 
+// The white pixel stretched over dest and tinted: a fill sorts and batches with the layer's other
+// rectangles, under the one texture all fills share.
+void video_fill_rect(uint32_t layer, const RectF* dest, Color color) {
+  video_draw_rect_rotated(TEX_WHITE, layer, nullptr, dest, 0.0f, color);
+}
+
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
   if (g_batcher.draw_hook) {
     VideoDrawCall call{};
