@@ -647,6 +647,7 @@ const OWN_PAGES = [
 ];
 
 async function showOwnProgram(browser, site) {
+  const startedAt = Date.now();
   for (const { page: name, title } of OWN_PAGES) {
     const what = `own program consumer/${name}`;
     const page = await browser.newPage();
@@ -704,6 +705,7 @@ async function showOwnProgram(browser, site) {
     check(errors.length === 0, `${what}: no error in the console`, errors.join(" | "));
     await page.close();
   }
+  console.log(`figure: the own program's pages took ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
 }
 
 // ---- the browsers ------------------------------------------------------------------------------
