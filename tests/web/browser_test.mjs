@@ -642,13 +642,13 @@ async function showGallery(browser, site) {
 // its pages opens with the title it was given, draws, sends its log to the console and logs no
 // error.
 const OWN_PAGES = [
-  { page: "index.html", title: "quarn consumer", log: "consumer.log" },
-  { page: "consumer_zel.html", title: "quarn consumer on zel", log: "consumer_zel.log" },
+  { page: "index.html", title: "quarn consumer", hint: "press any key to hear the tone" },
+  { page: "consumer_zel.html", title: "quarn consumer on zel", hint: null },
 ];
 
 async function showOwnProgram(browser, site) {
   const startedAt = Date.now();
-  for (const { page: name, title } of OWN_PAGES) {
+  for (const { page: name, title, hint } of OWN_PAGES) {
     const what = `own program consumer/${name}`;
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
@@ -666,8 +666,13 @@ async function showOwnProgram(browser, site) {
       await page.close();
       continue;
     }
-    check(await page.title() === title, `${what}: the page has the program's title`,
-          await page.title());
+    // The program names its window too, which then becomes the page's title: read the title as
+    // the page came.
+    const given = ((await response.text()).match(/<title>([^<]*)<\/title>/) || [])[1];
+    check(given === title, `${what}: the page has the title it was given`, given);
+    // Before the first key press: the hint given (null: none, the page shows no hint at all).
+    const shown = await page.$eval("#hint", (h) => (h.hidden ? null : h.textContent));
+    check(shown === hint, `${what}: the hint it was given`, JSON.stringify(shown));
     let drawn = true;
     try {
       await page.waitForFunction(() => window.__galleryProbe.clears >= 5,
