@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { checkGallery } from "./gallery_checks.mjs";
+import { checkGallery, lit, probe as drawProbe } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -661,6 +661,82 @@ async function showGallery(browser, site) {
   await checkGallery(browser, `${site.url}examples/`, { check, sourceDir, buildDir, artifacts });
 }
 
+// A program of an engine user's own, built outside the tree against the installed engine for the
+// web with quarn_add_web_page (tools/web.sh builds examples/consumer so into consumer/): each of
+// its pages opens with the title it was given, draws, sends its log to the console and logs no
+// error.
+const OWN_PAGES = [
+  { page: "index.html", title: "quarn consumer", hint: "press any key to hear the tone" },
+  { page: "consumer_zel.html", title: "quarn consumer on zel", hint: null },
+];
+
+async function showOwnProgram(browser, site) {
+  const startedAt = Date.now();
+  for (const { page: name, title, hint } of OWN_PAGES) {
+    const what = `own program consumer/${name}`;
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+    const errors = [], log = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    page.on("requestfailed", (request) => errors.push(`request failed: ${request.url()}`));
+    page.on("console", (message) => {
+      if (message.type() === "error") errors.push(message.text());
+      if (message.type() === "log") log.push(message.text());
+    });
+    await page.evaluateOnNewDocument(drawProbe);
+    const response = await page.goto(`${site.url}consumer/${name}`, { waitUntil: "load" });
+    if (!check(response && response.ok(), `${what}: its page is there`,
+               path.join(buildDir, "consumer", name))) {
+      await page.close();
+      continue;
+    }
+    // The program names its window too, which then becomes the page's title: read the title as
+    // the page came.
+    const given = ((await response.text()).match(/<title>([^<]*)<\/title>/) || [])[1];
+    check(given === title, `${what}: the page has the title it was given`, given);
+    // Before the first key press: the hint given (null: none, the page shows no hint at all).
+    const shown = await page.$eval("#hint", (h) => (h.hidden ? null : h.textContent));
+    check(shown === hint, `${what}: the hint it was given`, JSON.stringify(shown));
+    let drawn = true;
+    try {
+      await page.waitForFunction(() => window.__galleryProbe.clears >= 5,
+                                 { timeout: 60000, polling: 50 });
+    } catch {
+      drawn = false;
+    }
+    check(drawn, `${what}: draws its first frames`);
+    if (drawn) {
+      const box = await page.$eval("#canvas", (c) => {
+        const r = c.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      });
+      const png = await page.screenshot({ clip: box, type: "png" });
+      fs.writeFileSync(path.join(artifacts, `own-${path.basename(name, ".html")}.png`), png);
+      const shot = decodePng(Buffer.from(png));
+      // The window is 320 x 200, shown at the page's whole factor (2 in an 800 x 600 view).
+      check(shot.width === 640 && shot.height === 400, `${what}: the canvas has the window's size twice`,
+            `${shot.width} x ${shot.height}`);
+      const pixels = shot.width * shot.height;
+      let litPixels = 0;
+      const colours = new Set();
+      for (let i = 0; i < pixels * 4; i += 4) {
+        if (lit(shot.rgba, i)) litPixels += 1;
+        colours.add((shot.rgba[i] << 16) | (shot.rgba[i + 1] << 8) | shot.rgba[i + 2]);
+      }
+      // Text and the style's widgets: a few per cent of the canvas lit, in more than a colour or
+      // two (a blank, black or single-colour canvas fails).
+      check(litPixels > 0.02 * pixels && litPixels < 0.9 * pixels && colours.size > 4,
+            `${what}: the canvas shows a picture`,
+            `${(100 * litPixels / pixels).toFixed(1)}% lit, ${colours.size} colours`);
+    }
+    check(log.includes("INFO: Log initialized"), `${what}: its log goes to the console`,
+          log.slice(0, 3).join(" | "));
+    check(errors.length === 0, `${what}: no error in the console`, errors.join(" | "));
+    await page.close();
+  }
+  console.log(`figure: the own program's pages took ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
+}
+
 // ---- the browsers ------------------------------------------------------------------------------
 
 // Every scenario, once in each browser, in this order; those marked webgl: false get a browser
@@ -669,6 +745,7 @@ const SCENARIOS = [
   { run: playSession },
   { run: playWithoutAudio },
   { run: showGallery },
+  { run: showOwnProgram },
   { run: playWithoutWebgl, webgl: false },
 ];
 
