@@ -6,12 +6,27 @@ set(ZARNEL_INSTALL_GAMESDIR games)
 set(ZARNEL_INSTALL_GAMEDATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/zarnel)
 set(QUARN_INSTALL_STYLEDIR ${CMAKE_INSTALL_DATADIR}/quarn/gui_style)
 set(QUARN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
-# The installed GUI style, named by absolute path in the installed font and in QUARN_GUI_STYLE_DIR.
-set(QUARN_GUI_STYLE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/quarn/gui_style)
+# The web page template that quarn_add_web_page copies.
+set(QUARN_INSTALL_WEBDIR ${CMAKE_INSTALL_DATADIR}/quarn/web)
+if(EMSCRIPTEN)
+  # In a web page the style is packed as gui_style/ in the program's working directory (where
+  # the font's own sheet name, gui_style/nova.png, finds its sheet), so the engine for the web
+  # may be installed into any prefix, or moved.
+  set(QUARN_GUI_STYLE_DIR gui_style)
+else()
+  # The installed GUI style, named by absolute path in the installed font and in
+  # QUARN_GUI_STYLE_DIR.
+  set(QUARN_GUI_STYLE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/quarn/gui_style)
+endif()
 
 # Stripping as Debian does it (dh_strip), when installing with --strip or packaging: programs
 # lose symbols, comments and notes; static libraries their debug information, comments and notes.
+# The web build's archives hold WebAssembly objects of an optimised build, without debug
+# information, and are left as they are.
 function(zarnel_strip_installed path component)
+  if(EMSCRIPTEN)
+    return()
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       set(stripped \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\")
@@ -31,6 +46,11 @@ function(zarnel_install_program target destination name component)
     COMPONENT ${component})
   zarnel_strip_installed(${destination}/${name} ${component})
 endfunction()
+
+# The rest is for the desktop's documentation and packages.
+if(NOT ZARNEL_INSTALL)
+  return()
+endif()
 
 # Manual pages and Debian's documentation files, compressed as Debian wants them (gzip -9n:
 # no name or time stamp, so the same input gives the same bytes). Sources are named relative to

@@ -1,17 +1,12 @@
 // images — software image operations on pixels in memory, shown side by side: the picture as
 // loaded, blurred, halved twice, and blitted several times into a picture of its own.
-// Written on the flat interface: <quarn/...> only (and stb_image_write to save a picture).
+// Written on the flat interface: <quarn/...> only.
 //
 //   build/examples/images           (from the repository root; Escape quits)
 //
 // The pixels come from tex_decode (the texture pool's decoder, usable without a texture); each
-// result is saved as a PNG and loaded back as a texture to be drawn. Textures need sizes that
-// are powers of two, so the results are 128, 64 and 32 pixels wide.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
-#include <cstdio>
+// result becomes a texture straight from memory with tex_create, which copies the pixels.
+// Textures need sizes that are powers of two, so the results are 128, 64 and 32 pixels wide.
 #include <vector>
 
 #include <quarn/font.h>
@@ -28,13 +23,10 @@ using namespace quarn;
 
 namespace {
 
-// Saves an image as a PNG, loads it as a texture and removes the file again: the texture keeps
-// its own copy of the pixels.
-TexHandle to_texture(const char* path, const Color* pixels, int width, int height) {
-  stbi_write_png(path, width, height, 4, pixels, width * 4);
-  const TexHandle texture = tex_load(path);
-  std::remove(path);
-  return texture;
+// A texture of the pixels, which it copies; the name is only for the log.
+TexHandle to_texture(const char* name, const Color* pixels, int width, int height) {
+  return tex_create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                    reinterpret_cast<const uint8_t*>(pixels), name);
 }
 
 }  // namespace
@@ -75,11 +67,11 @@ int quarn_main(int argc, char** argv) {
   for (Color& pixel : canvas) pixel |= 0xFF000000;
 
   const TexHandle textures[] = {
-      to_texture("images-original.png", sheet, width, height),
-      to_texture("images-blurred.png", blurred.data(), width, height),
-      to_texture("images-half.png", half, width / 2, height / 2),
-      to_texture("images-quarter.png", quarter, width / 4, height / 4),
-      to_texture("images-blit.png", canvas.data(), 128, 128),
+      to_texture("original", sheet, width, height),
+      to_texture("blurred", blurred.data(), width, height),
+      to_texture("half", half, width / 2, height / 2),
+      to_texture("quarter", quarter, width / 4, height / 4),
+      to_texture("blit", canvas.data(), 128, 128),
   };
   mem_free(quarter);
   mem_free(half);

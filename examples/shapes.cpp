@@ -1,11 +1,14 @@
 // shapes — lines and outline shapes: single lines, circles with more or fewer segments,
-// polygons, a triangle, rectangles, point markers, and a shape turned with gfx_transform.
+// polygons, a triangle, rectangles, point markers, and a shape turned with gfx_transform; and
+// filled rectangles, half transparent, under them.
 // Written on the flat interface: <quarn/...> only.
 //
 //   build/examples/shapes           (from the repository root; Escape quits)
 //
-// Every shape is made of the batcher's lines, so it needs no texture; lines in a layer are drawn
-// over that layer's sprites, and a layer holds at most VIDEO_MAX_LINES_PER_LAYER of them.
+// Every outline is made of the batcher's lines, so it needs no texture; lines in a layer are
+// drawn over that layer's sprites, and a layer holds at most VIDEO_MAX_LINES_PER_LAYER of them.
+// A filled rectangle needs none either: video_fill_rect draws the window's own white texture,
+// TEX_WHITE, tinted with the colour, and its alpha blends it with what lies below.
 #include <cmath>
 
 #include <quarn/gfx_utils.h>
@@ -27,6 +30,7 @@ constexpr Color kYellow = 0xFF40F0FF;
 constexpr Color kCyan = 0xFFF0E040;
 constexpr Color kGrey = 0xFF808080;
 constexpr uint32_t kLayer = 1;
+constexpr uint32_t kFillLayer = 0;  // under the outlines
 
 // A fan of lines from one point, its colours running once round the hue circle.
 void draw_fan(Vector2 from, float length, uint32_t count) {
@@ -76,7 +80,10 @@ int quarn_main(int argc, char** argv) {
     const Triangle triangle = {vec2(150, 215), vec2(250, 215), vec2(200, 125)};
     gfx_draw_tri(kLayer, &triangle, kGreen);
 
-    // Rectangles inside each other, and point markers on the corners of the outer one.
+    // A filled rectangle, half transparent, behind rectangles inside each other, and point
+    // markers on the corners of the outer one.
+    const RectF panel = rectf(280, 125, 380, 215);
+    video_fill_rect(kFillLayer, &panel, 0x80806020);  // 0xAABBGGRR: teal, alpha 0x80
     for (int i = 0; i < 4; ++i) {
       const RectF box = rectf(280.0f + 8 * i, 125.0f + 8 * i, 380.0f - 8 * i, 215.0f - 8 * i);
       gfx_draw_rect(kLayer, &box, kCyan);
@@ -89,12 +96,19 @@ int quarn_main(int argc, char** argv) {
     const Vector2 square_at = vec2(430, 170);
     gfx_transform(square, 4, &square_at, turn, 30);
     gfx_draw_poly(kLayer, square, 4, kWhite);
+    // Filled and turned the same way: the white texture drawn turned about its centre.
+    const RectF square_fill = rectf(400, 140, 460, 200);
+    video_draw_rect_rotated(TEX_WHITE, kFillLayer, nullptr, &square_fill, turn, 0x60FFFFFF);
 
-    // A sine wave from short lines.
+    // A sine wave from short lines, over a bar filled down from every second step of it.
     for (int x = 20; x < 460; x += 4) {
       const Vector2 a = vec2(x, 270 + 25 * std::sin(0.03f * x + turn));
       const Vector2 b = vec2(x + 4, 270 + 25 * std::sin(0.03f * (x + 4) + turn));
       video_draw_line(kLayer, &a, &b, hsv_to_rgb(x / 480.0f, 0.6f, 1, 1));
+      if (x % 8 == 4) {
+        const RectF bar = rectf(a.x - 3, a.y, a.x + 3, 300);
+        video_fill_rect(kFillLayer, &bar, hsv_to_rgb(x / 480.0f, 0.6f, 1, 0.35f));
+      }
     }
 
     video_present();

@@ -16,6 +16,9 @@ using namespace quarn;
 
 static_assert(std::is_same<zel::TexHandle, quarn::TexHandle>::value,
               "zel::Texture holds the engine's texture handle");
+static_assert(static_cast<uint32_t>(zel::Texture::LINEAR) == TEX_FILTER_LINEAR &&
+                  static_cast<uint32_t>(zel::Texture::NEAREST) == TEX_FILTER_NEAREST,
+              "zel::Texture::Filter passes the engine's filter values");
 
 namespace zel {
 
@@ -46,6 +49,10 @@ unsigned Video::getFrame() const { return video_get_frame(); }
 
 Texture::~Texture() { tex_free(handle); }
 
+void Texture::setFilter(Filter filter) { tex_set_filter(handle, static_cast<TexFilter>(filter)); }
+
+void Texture::update(const uint8_t* rgba) { tex_update(handle, rgba); }
+
 // The engine's load comes first in each of these, so that a load that ends the process leaves no
 // half-made object behind.
 Texture* Video::loadTexture(const std::string& path) {
@@ -53,6 +60,15 @@ Texture* Video::loadTexture(const std::string& path) {
   Texture* texture = new Texture();
   texture->handle = handle;
   tex_size(handle, &texture->pixel_width, &texture->pixel_height);
+  return texture;
+}
+
+Texture* Video::createTexture(uint32_t width, uint32_t height, const uint8_t* rgba,
+                              const std::string& name) {
+  Texture* texture = new Texture();
+  texture->handle = tex_create(width, height, rgba, name.empty() ? nullptr : name.c_str());
+  texture->pixel_width = width;
+  texture->pixel_height = height;
   return texture;
 }
 
@@ -93,6 +109,16 @@ void Video::drawCenteredRect(const Texture* texture, unsigned layer, const RectF
   quarn::RectF src = rect(source);
   quarn::Vector2 c = vec(center);
   gfx_draw_textured_rect(_handle_of(texture), layer, &src, &c, rotation, scale, tint.value);
+}
+
+void Video::fillRect(unsigned layer, const RectF& dest, const Color& color) {
+  quarn::RectF dst = rect(dest);
+  video_fill_rect(layer, &dst, color.value);
+}
+
+void Video::fillRect(unsigned layer, const RectF& dest, float rotation, const Color& color) {
+  quarn::RectF dst = rect(dest);
+  video_draw_rect_rotated(TEX_WHITE, layer, nullptr, &dst, rotation, color.value);
 }
 
 void Video::drawLine(unsigned layer, const Vector2& start, const Vector2& end, const Color& color) {

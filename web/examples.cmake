@@ -35,28 +35,17 @@ foreach(name ${example_names})
   endforeach()
   example_markdown_to_html("${line}" EXAMPLE_LINE)
 
+  # The page template of the gallery reads these besides the page's own names.
   set(EXAMPLE_NAME ${name})
-  set(EXAMPLE_ARGS "[")
-  foreach(arg ${args})
-    if(NOT EXAMPLE_ARGS STREQUAL "[")
-      string(APPEND EXAMPLE_ARGS ", ")
-    endif()
-    string(APPEND EXAMPLE_ARGS "\"${arg}\"")
-  endforeach()
-  string(APPEND EXAMPLE_ARGS "]")
   set(EXAMPLE_HINT "Click the picture to give it the keyboard; releasing Escape ends it.")
   if(sound)
     string(APPEND EXAMPLE_HINT " The browser starts sound with the first click or key press.")
   endif()
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/example.html ${example_web_dir}/${name}.html @ONLY)
-
-  set(preload "")
-  foreach(file ${files})
-    list(APPEND preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${file}@/${file}")
-  endforeach()
-  target_link_options(${name} PRIVATE ${preload}
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS] -sMINIFY_HTML=0)
-  set_target_properties(${name} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${example_web_dir})
+  # The files keep their paths from the repository root, where the examples run on the desktop;
+  # those that use the GUI style list it among them.
+  quarn_add_web_page(${name} TEMPLATE ${CMAKE_CURRENT_SOURCE_DIR}/example.html PAGE ${name}.html
+    OUTPUT_DIRECTORY ${example_web_dir} ASSETS_ROOT ${PROJECT_SOURCE_DIR} ASSETS ${files}
+    ARGS ${args} NO_GUI_STYLE)
 
   set(picture ${PROJECT_SOURCE_DIR}/docs/examples/${name}.png)
   if(EXISTS ${picture})

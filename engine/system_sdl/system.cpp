@@ -73,6 +73,8 @@ void video_close() {
   }
   _tex_pool_release_all();
   _batcher_clear();
+  // The white texture goes while its GL context is still there.
+  _tex_pool_close();
   _window_close();
   _stats_release();
   LOG_INFO("Video closed");

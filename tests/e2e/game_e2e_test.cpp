@@ -6,14 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game_run.h"
 #include "support/bytes.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace e2e;
+using testing_support::program_time_s;
 using testing_support::read_file;
 using testing_support::read_lines;
 using testing_support::ScratchDir;
@@ -221,73 +224,94 @@ Image look(GameRun& game) {
   return game.grab();
 }
 
-// Timed checks of one test and what the machine did meanwhile. A check whose window saw the
-// game, the X server or the test wait for a CPU longer than `limit_ms` is not judged; the test
-// then ends as skipped, naming each such check with its figures. Under an emulator (a cross
-// build) no timed check is judged: the game runs many times slower than on its own processor,
-// so its timing says nothing about the engine's.
-class TimedChecks {
+// The timed checks of one test, judged as every timed check is (support/machine_watch.h): a
+// check whose window saw the game, the X server or the test wait for a CPU longer than
+// `limit_ms`, and failed, is set aside with its figures; under an emulator none counts. The
+// test then ends as skipped, naming each check set aside.
+class GameTiming {
  public:
-  explicit TimedChecks(pid_t game) : watch_(game) {}
-  bool steady(double from, double to, double limit_ms, const std::string& what) {
+  explicit GameTiming(pid_t game) : watch_(game) {}
+  // Runs `checks`, a timed check of the moments from..to; whether they held.
+  bool check(const std::string& what, double from, double to, double limit_ms,
+             const std::function<void()>& checks) {
     const double waited = watch_.waited_ms(from, to);
-    if (waited <= limit_ms && !testing_support::emulated()) return true;
     char figures[160];
-    std::snprintf(figures, sizeof figures, ": waited %.0f ms for a CPU in %.0f ms (allowed %.0f)",
+    std::snprintf(figures, sizeof figures, "waited %.0f ms for a CPU in %.0f ms (allowed %.0f)",
                   waited, (to - from) * 1000, limit_ms);
-    unjudged_ += (unjudged_.empty() ? "" : "; ") + what + figures;
-    return false;
+    return timed_.check(what, waited > limit_ms, figures, checks);
   }
-  const std::string& unjudged() const { return unjudged_; }
-  std::string skip_reason() const {
-    return (testing_support::emulated() ? "timing not judged under emulation: "
-                                        : "the machine stalled: ") +
-           unjudged_;
+  // Runs `checks`, a timed check whose stall the test measured itself.
+  bool check(const std::string& what, bool stalled, const std::string& figures,
+             const std::function<void()>& checks) {
+    return timed_.check(what, stalled, figures, checks);
+  }
+  // Whether a timed check of the moments from..to that fails would count.
+  bool counts(double from, double to, double limit_ms) const {
+    return testing_support::TimedChecks::counts(waited_ms(from, to) > limit_ms);
   }
   double waited_ms(double from, double to) const { return watch_.waited_ms(from, to); }
   // Whether a wait of `seconds` for the game, begun at `from`, is still on. The time the game,
   // the X server or the test waited for a CPU meanwhile is added (up to two minutes in all), so
-  // a game the machine starved is not taken for one that does nothing.
+  // a game the machine starved is not taken for one that does nothing; under an emulator both
+  // are stretched as the game is slowed.
   bool waiting(double from, double seconds) const {
     const double now = now_seconds();
-    return now < from + std::min(120.0, seconds + waited_ms(from, now) / 1000);
+    return now < from + std::min(program_time_s(120),
+                                 program_time_s(seconds) + watch_.waited_ms(from, now) / 1000);
   }
+  void finish() const { timed_.finish(); }
 
  private:
   StallWatch watch_;
-  std::string unjudged_;
+  testing_support::TimedChecks timed_;
 };
 
-// The silent runs of the capture that the machine does not explain. Sample i of the capture is
-// taken to have been played about i / 44100 s after `audio_t` (the device opens with the
-// window). Stream buffers hold 186 ms: a run is put down to the machine when the game, the X
-// server or the test waited 100 ms or more for a CPU around it.
-std::vector<std::pair<size_t, size_t>> gaps_of_the_game(
-    TimedChecks* checks, double audio_t, const std::vector<std::pair<size_t, size_t>>& gaps) {
-  std::vector<std::pair<size_t, size_t>> left;
-  for (auto [at, len] : gaps) {
+// The silent runs of the capture that `allowed` does not allow (a gap in the music), judged as
+// one timed check; whether there were none. Sample i of the capture is taken to have been played
+// about i / 44100 s after `audio_t` (the device opens with the window). Stream buffers hold
+// 186 ms: a run is put down to the machine when the game, the X server or the test waited more
+// than 100 ms for a CPU around it, and the check is set aside when that holds for every one.
+bool judge_gaps(GameTiming* timed, double audio_t,
+                const std::vector<std::pair<size_t, size_t>>& runs,
+                const std::function<bool(size_t at, size_t len)>& allowed) {
+  std::string gaps;  // the first few, with the waits around them
+  size_t count = 0, explained = 0;
+  for (auto [at, len] : runs) {
+    if (allowed(at, len)) continue;
     const double t = audio_t + at / 44100.0;
-    const std::string what = "the silence of " + std::to_string(len * 1000 / 44100) +
-                             " ms at " + std::to_string(at / 44100.0) + " s";
-    if (checks->steady(t - 1.5, t + len / 44100.0 + 0.5, 100, what)) left.push_back({at, len});
+    const double waited = timed->waited_ms(t - 1.5, t + len / 44100.0 + 0.5);
+    explained += waited > 100;
+    if (++count <= 5) {
+      char gap[120];
+      std::snprintf(gap, sizeof gap, "%s%.0f ms at %.2f s (waited %.0f ms)", count > 1 ? ", " : "",
+                    len * 1000.0 / 44100, at / 44100.0, waited);
+      gaps += gap;
+    }
   }
-  return left;
+  char figures[200];
+  std::snprintf(figures, sizeof figures,
+                "%zu silences of 10 ms or more, %zu of them gaps, %zu of those beside waits for a "
+                "CPU of more than 100 ms",
+                runs.size(), count, explained);
+  return timed->check("the music without a gap", count > 0 && explained == count,
+                      figures + (count ? ": " + gaps + (count > 5 ? ", ..." : "") : ""),
+                      [&] { EXPECT_EQ(count, 0u) << "gaps in the music: " << gaps; });
 }
 
 // After Escape was pressed at `down_t` and released `hold` seconds later: the game's exit
 // status (-1 if it did not end). The game reads the keyboard once a frame: when the machine kept
 // it from running through the whole hold, it never saw the key down, and the press is given
 // again (up to four times). A game that had the time and still runs has failed to quit.
-int exit_after_escape(GameRun& game, TimedChecks* timed, double down_t, double hold) {
+int exit_after_escape(GameRun& game, GameTiming* timed, double down_t, double hold) {
   for (int attempt = 1;; ++attempt) {
     const double up_t = now_seconds();
-    for (double deadline = up_t + 3; game.running() && now_seconds() < deadline;) {
+    for (double deadline = up_t + program_time_s(3); game.running() && now_seconds() < deadline;) {
       sleep_seconds(0.01);
     }
-    if (!game.running() || attempt == 5) return game.wait_exit(10);
+    if (!game.running() || attempt == 5) return game.wait_exit(program_time_s(10));
     // Frames come every 16 ms: a game that waited for a CPU less than half the hold ran many.
     // Under an emulator a frame takes many times as long, and a missed press proves nothing.
-    if (!testing_support::emulated() && timed->waited_ms(down_t, up_t) <= hold * 500) {
+    if (timed->counts(down_t, up_t, hold * 500)) {
       return game.wait_exit(1);
     }
     down_t = now_seconds();
@@ -307,8 +331,8 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   const Image sheet = load_png(assets_source() + "/snake128.png");
   ASSERT_EQ(sheet.width, 128u);
   GameRun game(dir.path());
-  TimedChecks timed(game.pid());
-  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  GameTiming timed(game.pid());
+  ASSERT_TRUE(game.wait_window(program_time_s(20))) << game.stderr_text();
   const double window_t = now_seconds();
 
   // The first drawn frames: the snake's start body, tail to head at 180 degrees.
@@ -349,9 +373,8 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   ASSERT_LT(head.score, kMatch) << "no head in the first frame";
   EXPECT_EQ(head.y, 5);
   EXPECT_EQ(head.turns, 2) << "head not facing right";
-  if (timed.steady(window_t, first_frame_t, 100, "the first picture")) {
-    EXPECT_TRUE(head.x >= 11 && head.x <= 14) << "head at column " << head.x;
-  }
+  timed.check("the first picture", window_t, first_frame_t, 100,
+              [&] { EXPECT_TRUE(head.x >= 11 && head.x <= 14) << "head at column " << head.x; });
   EXPECT_LT(cell_score(first, sheet, kBodyX, head.x - 1, 5, 2), kMatch)
       << "no body behind the head";
   bool tail_found = cell_score(first, sheet, kTailX, head.x - 2, 5, 2) < kMatch ||
@@ -393,7 +416,7 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   // the first one shows depends on all three processes getting a CPU at once, which on two
   // cores they seldom do for the whole window (35-60 ms of waiting is usual here).
   const double press_end = now_seconds();
-  if (timed.steady(press_t - 0.05, press_end, 100, "the key press")) {
+  const bool turned_up = timed.check("the key press", press_t - 0.05, press_end, 100, [&] {
     ASSERT_EQ(moves.size(), 2u);
     Placement straight = moves[0].second, turned = moves[1].second;
     EXPECT_EQ(straight.y, 5);
@@ -401,11 +424,13 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
     EXPECT_EQ(turned.x, straight.x);
     EXPECT_EQ(turned.y, 4);
     EXPECT_EQ(turned.turns, 1) << "after the timed step the head faces up";
-    // Steps by the clock come 128 ms apart; the press came right after one.
-    if (timed.steady(press_t - 0.05, press_end, 30, "the key press's timing")) {
+  });
+  // Steps by the clock come 128 ms apart; the press came right after one.
+  if (turned_up) {
+    timed.check("the key press's timing", press_t - 0.05, press_end, 30, [&] {
       EXPECT_LT(moves[0].first - press_t, 0.1) << "the press did not step at once";
       EXPECT_GT(moves[1].first - moves[0].first, 0.06) << "the turn came before the timed step";
-    }
+    });
   }
 
   // The title: near full strength half-way through its 5.5 s, at about (325, 16); gone after.
@@ -415,18 +440,22 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   int title_x = 0;
   double mid_score = title_score(mid, sheet, &title_x);
   // The picture on screen is the last one the game presented.
-  const bool mid_steady = timed.steady(now_seconds() - 0.5, now_seconds(), 100, "the title");
-  if (mid_steady) {
+  const double mid_t = now_seconds();
+  const bool mid_seen = timed.check("the title", mid_t - 0.5, mid_t, 100, [&] {
     EXPECT_LT(mid_score, 24.0) << "title not found near (320, 16)";
     EXPECT_NEAR(title_x, 325, 4);
-  }
+  });
   sleep_seconds(std::max(0.0, first_frame_t + 6.2 - now_seconds()));
   Image late = game.grab();
   save_png(late, artifact("after-title.png"));
   int late_x = 0;
   double late_score = title_score(late, sheet, &late_x);
-  if (mid_steady && timed.steady(now_seconds() - 0.7, now_seconds(), 100, "the title's end")) {
-    EXPECT_GT(late_score, mid_score + 20) << "the title is still shown after 5.5 s";
+  // Compared with the title half-way through: only once that was seen.
+  const double late_t = now_seconds();
+  if (mid_seen) {
+    timed.check("the title's end", late_t - 0.7, late_t, 100, [&] {
+      EXPECT_GT(late_score, mid_score + 20) << "the title is still shown after 5.5 s";
+    });
   }
 
   // Holding Escape does not quit; releasing it does, with status 0.
@@ -443,29 +472,28 @@ TEST(GameEndToEnd, SessionFromStartToEscape) {
   std::vector<int16_t> music = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
   ASSERT_GT(out.size(), 44100u * 6);
   size_t start = first_sound(out);
-  if (timed.steady(window_t, window_t + 1, 100, "the music's start")) {
-    EXPECT_LT(start, 44100u) << "music starts late";
-  }
+  timed.check("the music's start", window_t, window_t + 1, 100,
+              [&] { EXPECT_LT(start, 44100u) << "music starts late"; });
   // Shutdown stops the mix at some point in the last half second.
   size_t end = out.size() - 22050;
-  const auto all_gaps = silent_runs(out, start, end, 441);
-  const auto gaps = gaps_of_the_game(&timed, window_t, all_gaps);
-  EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, first at sample " << gaps[0].first;
-  if (all_gaps.size() == gaps.size()) {
+  const bool unbroken = judge_gaps(&timed, window_t, silent_runs(out, start, end, 441),
+                                   [](size_t, size_t) { return false; });
+  // The music's shape, once nothing broke it up.
+  if (unbroken) {
     EXPECT_GT(music_match(out, start, music, first_sound(music), 5.0), 0.8)
         << "the output does not follow the music";
   }
-  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
+  timed.finish();
 }
 
 TEST(GameEndToEnd, TerminateQuitsInOrder) {
   ScratchDir dir;
   link_assets(dir);
   GameRun game(dir.path());
-  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  ASSERT_TRUE(game.wait_window(program_time_s(20))) << game.stderr_text();
   sleep_seconds(1.0);
   game.terminate();
-  EXPECT_EQ(game.wait_exit(10), 0);
+  EXPECT_EQ(game.wait_exit(program_time_s(10)), 0);
   EXPECT_EQ(read_lines(game.log_path()), kOrderlyLog);
 }
 
@@ -478,8 +506,8 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   double music_seconds = music.size() / 44100.0;
   ASSERT_GT(music_seconds, 30.0);
   GameRun game(dir.path());
-  TimedChecks timed(game.pid());
-  ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
+  GameTiming timed(game.pid());
+  ASSERT_TRUE(game.wait_window(program_time_s(20))) << game.stderr_text();
   const double window_t = now_seconds();
   sleep_seconds(music_seconds + 4.0);
   const double escape_t = now_seconds();
@@ -492,18 +520,19 @@ TEST(GameEndToEnd, MusicLoopsSeamlessly) {
   size_t start = first_sound(out);
   size_t loop_at = start + music.size() - first_sound(music);
   ASSERT_GT(out.size(), loop_at + 44100u * 3);
-  // A gap may only sit at the loop point and is shorter than one stream buffer (8192 frames).
-  const auto all_gaps = silent_runs(out, start, out.size() - 22050, 441);
-  for (auto [at, len] : gaps_of_the_game(&timed, window_t, all_gaps)) {
-    EXPECT_NEAR(double(at), double(loop_at), 44100 * 0.5) << "gap away from the loop point";
-    EXPECT_LE(len, 8192u + 441u) << "gap longer than the loop padding";
-  }
+  // A silence may only sit at the loop point and is shorter than one stream buffer (8192
+  // frames): the padding of the last buffer.
+  const bool unbroken = judge_gaps(
+      &timed, window_t, silent_runs(out, start, out.size() - 22050, 441),
+      [&](size_t at, size_t len) {
+        return std::abs(double(at) - double(loop_at)) <= 44100 * 0.5 && len <= 8192u + 441u;
+      });
   // After the loop point the output follows the music's beginning again (unless the machine
   // broke the music up).
-  if (timed.unjudged().empty()) {
+  if (unbroken) {
     EXPECT_GT(music_match(out, loop_at + 4410, music, first_sound(music) + 4410, 2.5), 0.8);
   }
-  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
+  timed.finish();
 }
 
 // A music file with one damaged page (a byte changed, its checksum left stale): the game starts
@@ -525,7 +554,7 @@ TEST(GameEndToEnd, DamagedMusicPageIsSkippedWithAWarning) {
   testing_support::write_file(music_path, damaged);
 
   GameRun game(dir.path());
-  TimedChecks timed(game.pid());
+  GameTiming timed(game.pid());
   ASSERT_TRUE(game.wait_window(20)) << game.stderr_text();
   const double window_t = now_seconds();
   sleep_seconds(4.0);
@@ -547,10 +576,10 @@ TEST(GameEndToEnd, DamagedMusicPageIsSkippedWithAWarning) {
   const std::vector<int16_t> music = load_pcm_mono(music_path);
   ASSERT_GT(out.size(), 44100u * 3);
   const size_t start = first_sound(out);
-  const auto all_gaps = silent_runs(out, start, out.size() - 22050, 441);
-  const auto gaps = gaps_of_the_game(&timed, window_t, all_gaps);
-  EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, first at sample " << gaps[0].first;
-  if (all_gaps.size() == gaps.size()) {
+  // No silence at all: the hole of the skipped page is shorter than the 10 ms a silence needs.
+  const bool unbroken = judge_gaps(&timed, window_t, silent_runs(out, start, out.size() - 22050, 441),
+                                   [](size_t, size_t) { return false; });
+  if (unbroken) {
     const double match = music_match(out, start, music, first_sound(music), 2.8);
     const std::vector<int16_t> whole = load_pcm_mono(assets_source() + "/Feather Waltz.ogg");
     const double whole_match = music_match(out, start, whole, first_sound(whole), 2.8);
@@ -559,7 +588,7 @@ TEST(GameEndToEnd, DamagedMusicPageIsSkippedWithAWarning) {
     EXPECT_GT(match, 0.8) << "the output does not follow the music";
     EXPECT_GT(match, whole_match) << "the output follows the music without its hole";
   }
-  if (!timed.unjudged().empty()) GTEST_SKIP() << timed.skip_reason();
+  timed.finish();
 }
 
 // A missing or broken asset ends the game with the reason in the log and on standard error
@@ -581,7 +610,7 @@ TEST(GameEndToEnd, MissingOrBrokenAssetIsFatal) {
         testing_support::write_file(target, bytes + std::string(64, '\x5a'));
       }
       GameRun game(dir.path());
-      int status = game.wait_exit(30);
+      int status = game.wait_exit(program_time_s(30));
       EXPECT_NE(status, 0);
       EXPECT_NE(status, -1) << "the game did not end";
       std::vector<std::string> log = read_lines(game.log_path());

@@ -1,7 +1,8 @@
 // The game's window killed from outside, as xdotool windowkill or xkill kill it: the X server
 // cuts the connection that made the window. Whenever that comes, while the window is still
 // being opened or while the game plays, it is a fatal error: the error line on standard error
-// and in the log, "Log closed" last, exit status 1, and soon after the kill.
+// and in the log, "Log closed" last, exit status 1, and soon after the kill (a timed check,
+// judged as every timed check is: support/machine_watch.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,11 +13,14 @@
 
 // Xlib's macros (None, Bool) would clash with gtest's names: it comes after.
 #include "game_run.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace e2e;
+using testing_support::program_time_s;
 using testing_support::read_lines;
 using testing_support::ScratchDir;
+using testing_support::TimedChecks;
 
 namespace fs = std::filesystem;
 
@@ -49,30 +53,35 @@ TEST(WindowKill, EndsAsAFatalErrorWheneverItComes) {
   constexpr int kRuns = 5;
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  std::string unjudged;
+  TimedChecks timed;
   for (const Case& c : cases) {
     for (int run = 1; run <= kRuns; ++run) {
-      SCOPED_TRACE(std::string(c.when) + ", run " + std::to_string(run));
+      const std::string which = std::string(c.when) + ", run " + std::to_string(run);
+      SCOPED_TRACE(which);
       ScratchDir dir;
       fs::create_directory_symlink(testing_support::source_dir() + "/zarnel_assets",
                                    dir.file("zarnel_assets"));
       GameRun game(dir.path());
       StallWatch watch(game.pid());
       Window window = 0;
-      const double deadline = now_seconds() + 30;
+      const double deadline = now_seconds() + program_time_s(30);
       while (!(window = find_window(display, {}, false)) && game.running() &&
              now_seconds() < deadline) {
         sleep_seconds(0.001);
       }
       ASSERT_NE(window, 0u) << "no window; standard error: " << game.stderr_text();
-      if (c.after_s > 0) sleep_seconds(c.after_s);
+      // Under an emulator the game takes as much longer to get to its play.
+      if (c.after_s > 0) sleep_seconds(program_time_s(c.after_s));
       XKillClient(display, window);
       XSync(display, False);
       const double killed = now_seconds();
-      const int status = game.wait_exit(10);
+      const double limit_s = program_time_s(10);
+      const int status = game.wait_exit(limit_s);
       const double ended = now_seconds();
 
-      ASSERT_EQ(status, 1) << (status == -1 ? "still running 10 s after the kill" : "")
+      ASSERT_EQ(status, 1) << (status == -1 ? "still running " + std::to_string(limit_s) +
+                                                  " s after the kill"
+                                            : "")
                            << "; standard error: " << game.stderr_text();
       const std::string said = last_line(game.stderr_text());
       EXPECT_TRUE(said == kLostLines[0] || said == kLostLines[1]) << game.stderr_text();
@@ -82,22 +91,18 @@ TEST(WindowKill, EndsAsAFatalErrorWheneverItComes) {
                 (std::vector<std::string>{said, "INFO: Log closed"}));
 
       const double took = ended - killed;
-      if (took > kEndWithinS) {
-        const double waited = watch.waited_ms(killed, ended);
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      "ended %.0f ms after the kill; waited %.0f ms for a CPU meanwhile",
-                      took * 1000, waited);
-        if (waited > kStallMs) {
-          unjudged += std::string(unjudged.empty() ? "" : "; ") + c.when + ": " + figures;
-        } else {
-          ADD_FAILURE() << figures;
-        }
-      }
+      const double waited = watch.waited_ms(killed, ended);
+      char figures[160];
+      std::snprintf(figures, sizeof figures,
+                    "ended %.0f ms after the kill; waited %.0f ms for a CPU meanwhile", took * 1000,
+                    waited);
+      timed.check(which + ", the end after the kill", waited > kStallMs, figures, [&] {
+        EXPECT_LE(took, kEndWithinS) << "the game ended too long after the kill";
+      });
     }
   }
   XCloseDisplay(display);
-  if (!unjudged.empty()) GTEST_SKIP() << "the machine stalled: " << unjudged;
+  timed.finish();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/support.h"
+
 namespace testing_support {
 
 namespace {
@@ -78,8 +80,10 @@ std::string MachineWatch::figures() {
   return text;
 }
 
-void judge_unless_stalled(const std::function<void()>& checks, bool stalled,
-                          const std::string& figures) {
+bool TimedChecks::counts(bool stalled) { return !stalled && !emulated(); }
+
+bool TimedChecks::check(const std::string& what, bool stalled, const std::string& figures,
+                        const std::function<void()>& checks) {
   ::testing::TestPartResultArray held;
   {
     ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -89,19 +93,40 @@ void judge_unless_stalled(const std::function<void()>& checks, bool stalled,
   std::string said;
   for (int i = 0; i < held.size(); ++i) {
     const ::testing::TestPartResult& r = held.GetTestPartResult(i);
-    if (r.failed()) said += std::string("\n  ") + r.summary();
+    if (r.failed()) said += std::string("\n    ") + r.summary();
   }
-  if (said.empty()) return;
-  if (stalled) {
-    GTEST_SKIP() << "the machine stalled (" << figures << "); the checks said:" << said;
-  }
-  for (int i = 0; i < held.size(); ++i) {
-    const ::testing::TestPartResult& r = held.GetTestPartResult(i);
-    if (r.failed()) {
-      ADD_FAILURE_AT(r.file_name() ? r.file_name() : "?", r.line_number())
-          << r.message() << "\n(" << figures << ")";
+  const bool held_up = said.empty();
+  // Every timed check leaves its figures in the test's output, for a look at how close to its
+  // limit it ran.
+  std::printf("timed check: %s: %s; %s\n", what.c_str(), figures.c_str(),
+              emulated() ? "not judged under emulation"
+              : held_up  ? "held"
+              : stalled  ? "failed while the machine stalled"
+                         : "failed");
+  if (emulated()) {
+    set_aside_.push_back(what + ": " + figures + (held_up ? "; it held" : "; it said:" + said));
+  } else if (!held_up && stalled) {
+    set_aside_.push_back(what + ": " + figures + "; it said:" + said);
+  } else if (!held_up) {
+    for (int i = 0; i < held.size(); ++i) {
+      const ::testing::TestPartResult& r = held.GetTestPartResult(i);
+      if (r.failed()) {
+        ADD_FAILURE_AT(r.file_name() ? r.file_name() : "?", r.line_number())
+            << what << ": " << r.message() << "\n(" << figures << ")";
+      }
     }
   }
+  return held_up;
+}
+
+void TimedChecks::finish() const {
+  if (set_aside_.empty()) return;
+  std::string list;
+  for (const std::string& one : set_aside_) list += "\n  " + one;
+  if (emulated()) {
+    GTEST_SKIP() << "timing not judged under emulation:" << list;
+  }
+  GTEST_SKIP() << "the machine stalled:" << list;
 }
 
 }  // namespace testing_support

@@ -153,6 +153,8 @@ std::string program_command(const std::string& path) {
 
 bool emulated() { return !_emulator_words().empty(); }
 
+double program_time_s(double seconds) { return seconds * ZARNEL_TIME_SCALE; }
+
 void exec_program(const std::string& path, const std::vector<std::string>& args) {
   std::vector<std::string> words = _emulator_words();
   words.push_back(path);

@@ -68,5 +68,11 @@ std::string program_command(const std::string& path);
 void exec_program(const std::string& path, const std::vector<std::string>& args);
 // Whether the programs of this build run under an emulator (a cross build).
 bool emulated();
+// The time a program of this build takes for what takes `seconds` natively: `seconds` itself,
+// or under an emulator, where the programs run many times slower, that times the factor set in
+// tests/CMakeLists.txt (ZARNEL_EMULATED_SLOWDOWN, which stretches ctest's time limits too).
+// Limits of waits for a program (its window, its exit, a first frame) are made with it, so that
+// a slow start is not taken for a hang, and so are pauses that must let a program get somewhere.
+double program_time_s(double seconds);
 
 }  // namespace testing_support

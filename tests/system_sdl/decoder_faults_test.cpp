@@ -120,6 +120,10 @@ TEST(DecoderFaults, PngChunks) {
           {"copies an empty first IDAT chunk to a null pointer",
            gives({"image", corpus("tex/empty_first_idat.png")},
                  "runtime error: null pointer passed as argument 1")},
+          // The probe's heap refuses a block of more than 64 MB, as an exhausted heap would.
+          {"sizes its image-data buffer by the length an IDAT chunk claims, past the end of the "
+           "file (more than 64 MB for 84 bytes)",
+           gives({"image", corpus("tex/idat_length_past_end.png")}, "refused: outofmem")},
       });
 }
 

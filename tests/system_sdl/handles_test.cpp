@@ -75,6 +75,12 @@ TEST(Handles, ThatNameNothingWarnOnceAndDoNothing) {
          EXPECT_EQ(w + ht, 0u);
        }},
       {"tex_free", "texture", [](uint32_t h) { tex_free(h); }},
+      {"tex_set_filter", "texture", [](uint32_t h) { tex_set_filter(h, TEX_FILTER_NEAREST); }},
+      {"tex_update", "texture",
+       [](uint32_t h) {
+         static const uint8_t pixels[4 * 4 * 4] = {};
+         tex_update(h, pixels);
+       }},
       {"video_draw_rect", "texture",
        [&](uint32_t h) { video_draw_rect(h, 0, nullptr, &dest, kWhite); }},
       {"video_draw_rect_rotated", "texture",

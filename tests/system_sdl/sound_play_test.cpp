@@ -17,8 +17,11 @@ using namespace testing_support;
 
 namespace {
 
-// What the machine did while a test played: every wait and frame below is watched.
+// What the machine did while a test played: every wait and frame below is watched. The timed
+// checks of the test are judged by `timed` (natively unless the machine stalled; under an
+// emulator never), which ends the test as skipped naming those it set aside.
 MachineWatch watch;
+TimedChecks timed;
 
 void wait_ms(int ms) {
   watch.frame();
@@ -48,6 +51,7 @@ class SoundPlay : public ::testing::Test {
     ASSERT_FALSE(capture_.empty());
     ASSERT_TRUE(log_init("sound.log", LOG_LEVEL_INFO));
     watch = MachineWatch();
+    timed = TimedChecks();
   }
   void TearDown() override { log_close(); }
   // What the device played, read once sound_close has finished the file.
@@ -86,21 +90,20 @@ TEST_F(SoundPlay, SampleIsHeardAsRecorded) {
     const std::vector<float> mono = out.mono();
     // The mixer writes in real time: a mixer kept from the CPU for most of the wait has not
     // written the whole sample when the device closes.
-    judge_unless_stalled(
-        [&] {
-          const size_t onset = first_above(mono, 0.01f);
-          ASSERT_LT(onset, mono.size()) << "nothing was heard";
-          double score = 0;
-          const size_t at =
-              find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
-          EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
-          // Nothing before the sample and nothing after it.
-          EXPECT_LT(rms(mono, 0, at), 0.001);
-          EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
-        },
-        watch.stalled(300, 300), watch.figures());
-    if (IsSkipped()) return;
+    timed.check(std::string("the sample heard in ") + c.format, watch.stalled(300, 300),
+                watch.figures(), [&] {
+                  const size_t onset = first_above(mono, 0.01f);
+                  ASSERT_LT(onset, mono.size()) << "nothing was heard";
+                  double score = 0;
+                  const size_t at =
+                      find_clip(mono, expected, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+                  EXPECT_GT(score, 0.98) << "at " << at << " onset " << onset;
+                  // Nothing before the sample and nothing after it.
+                  EXPECT_LT(rms(mono, 0, at), 0.001);
+                  EXPECT_LT(rms(mono, at + expected.size() + 10, mono.size()), 0.001);
+                });
   }
+  timed.finish();
 }
 
 // Loops of a stream, as the player hears them: the decoded file, silence up to the end of the
@@ -168,10 +171,10 @@ TEST_F(SoundPlay, StreamsLoopWithSilenceToTheEndOfTheBuffer) {
     // An independent decoder (sox uses libvorbis) gives the reference.
     ASSERT_TRUE(shell("sox music.ogg -b 16 reference.wav"));
     const std::vector<float> file = read_wav_clip("reference.wav").mono();
-    judge_unless_stalled([&] { expect_loops(out.mono(), c, file); }, watch.stalled(150, 90),
-                         watch.figures());
-    if (IsSkipped()) return;
+    timed.check(std::string("the loops of ") + c.format + ", " + c.effects, watch.stalled(150, 90),
+                watch.figures(), [&] { expect_loops(out.mono(), c, file); });
   }
+  timed.finish();
 }
 
 // A chained file (two Ogg Vorbis files one after the other, as `cat` makes it) plays its links in
@@ -196,21 +199,19 @@ TEST_F(SoundPlay, ChainedFilePlaysItsLinksInOrder) {
   sound_free(h);
   close_sound();
   const std::vector<float> mono = heard().mono();
-  judge_unless_stalled(
-      [&] {
-        // The links one after the other loop as one file does...
-        expect_loops(mono, c, chain);
-        // ...and each link sounds like itself: the rise where the music starts, the fall right
-        // behind it.
-        const size_t onset = first_above(mono, 0.01f);
-        ASSERT_LT(onset, mono.size()) << "nothing was heard";
-        double score = 0;
-        const size_t start =
-            find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
-        EXPECT_GT(score, 0.98) << "the first link";
-        EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
-      },
-      watch.stalled(150, 90), watch.figures());
+  timed.check("the links and their loops", watch.stalled(150, 90), watch.figures(), [&] {
+    // The links one after the other loop as one file does...
+    expect_loops(mono, c, chain);
+    // ...and each link sounds like itself: the rise where the music starts, the fall right
+    // behind it.
+    const size_t onset = first_above(mono, 0.01f);
+    ASSERT_LT(onset, mono.size()) << "nothing was heard";
+    double score = 0;
+    const size_t start = find_clip(mono, rise, onset > 500 ? onset - 500 : 0, onset + 500, &score);
+    EXPECT_GT(score, 0.98) << "the first link";
+    EXPECT_GT(correlation_at(mono, start + rise.size(), fall), 0.98) << "the second link";
+  });
+  timed.finish();
 }
 
 // A stream with a damaged page plays around it as the reference decoder does (sox decodes with
@@ -246,8 +247,9 @@ TEST_F(SoundPlay, DamagedPageIsSkippedOnEveryPassAndNamedOnce) {
   const std::vector<float> reference = read_wav_clip("reference.wav").mono();
   ASSERT_TRUE(shell("sox clean.ogg -b 16 clean.wav"));
   EXPECT_LT(reference.size(), read_wav_clip("clean.wav").mono().size()) << "nothing was lost";
-  judge_unless_stalled([&] { expect_loops(heard().mono(), c, reference); }, watch.stalled(150, 90),
-                       watch.figures());
+  timed.check("the passes around the hole", watch.stalled(150, 90), watch.figures(),
+              [&] { expect_loops(heard().mono(), c, reference); });
+  timed.finish();
 }
 
 // Stretches of music: runs of 10 ms windows whose loudness is clearly above silence.
@@ -286,23 +288,22 @@ TEST_F(SoundPlay, StarvedStreamStopsAndIsRestarted) {
   for (const auto& run : loud_runs_ms(mono)) {
     if (run.second >= 100) loud.push_back(run);
   }
-  judge_unless_stalled(
-      [&] {
-        ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
-        EXPECT_GE(loud[0].second, 500u);
-        EXPECT_GE(loud[1].second, 500u);
-        // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9
-        // ms).
-        EXPECT_GE(loud[2].second, 160u);
-        EXPECT_LE(loud[2].second, 210u);
-        for (size_t i = 0; i + 1 < loud.size(); ++i) {
-          const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
-          // 700 ms without feeding minus the ~186 ms still queued.
-          EXPECT_GT(gap, 300u);
-          EXPECT_LT(gap, 700u);
-        }
-      },
-      watch.stalled(150, 90), watch.figures());
+  timed.check("the stretches of music and the gaps", watch.stalled(150, 90), watch.figures(), [&] {
+    ASSERT_EQ(loud.size(), 3u) << "expected three stretches of music";
+    EXPECT_GE(loud[0].second, 500u);
+    EXPECT_GE(loud[1].second, 500u);
+    // Without updates after the restart, exactly the two refilled buffers play (2 x 92.9
+    // ms).
+    EXPECT_GE(loud[2].second, 160u);
+    EXPECT_LE(loud[2].second, 210u);
+    for (size_t i = 0; i + 1 < loud.size(); ++i) {
+      const size_t gap = loud[i + 1].first - (loud[i].first + loud[i].second);
+      // 700 ms without feeding minus the ~186 ms still queued.
+      EXPECT_GT(gap, 300u);
+      EXPECT_LT(gap, 700u);
+    }
+  });
+  timed.finish();
 }
 
 // Freeing a sample takes its buffer off the sources that hold it, but not off the source a
@@ -318,12 +319,15 @@ TEST_F(SoundPlay, FreeingASampleLeavesTheMusicPlaying) {
   sound_free(beep);
   run_frames(1000);
   sound_free(music);
-  sound_close();
+  close_sound();
 
-  // 1.3 s of music were fed; had the free stopped it, about 0.3 s would be heard.
+  // 1.3 s of music were fed; had the free stopped it, about 0.3 s would be heard. Frames that
+  // came later than the two buffers last let the stream run dry meanwhile.
   size_t loud_ms = 0;
   for (const auto& run : loud_runs_ms(heard().mono())) loud_ms += run.second;
-  EXPECT_GT(loud_ms, 900u);
+  timed.check("the music heard", watch.stalled(150, 90), watch.figures(),
+              [&] { EXPECT_GT(loud_ms, 900u); });
+  timed.finish();
 }
 
 // Eight sources in all: the ninth sound is dropped with "Skipping sound"; a stream keeps its
@@ -382,8 +386,8 @@ TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
     }
   }
   // The waits let 0.6 s samples end only if the mixer got to play them meanwhile.
-  judge_unless_stalled(
-      [&] {
+  timed.check(
+      "the sources freed by the waits", watch.stalled(200, 200), watch.figures(), [&] {
         EXPECT_EQ(playing_after_wait, 0u);
         EXPECT_EQ(playing_beside_dry_stream, 7u);
         EXPECT_EQ(steps, (std::vector<std::string>{
@@ -396,8 +400,8 @@ TEST_F(SoundPlay, EightSourcesAndAStreamHoldsItsOwn) {
                              "INFO: Skipping sound",
                              "INFO: mark: dry stream and eight samples",
                          }));
-      },
-      watch.stalled(200, 200), watch.figures());
+      });
+  timed.finish();
 }
 
 }  // namespace

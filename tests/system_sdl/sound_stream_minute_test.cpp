@@ -2,14 +2,15 @@
 // the source must never run dry. Heard through OpenAL Soft's WAV writer, any stop would put a
 // gap into the capture and shift every later pass of the looping file off its place.
 #include <gtest/gtest.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
 
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
 #include "support/al_capture.h"
+#include "support/machine_watch.h"
 #include "support/sound_fixtures.h"
 #include "support/support.h"
 
@@ -39,25 +40,28 @@ TEST(SoundStreamMinute, PlaysSixtySecondsWithoutRunningDry) {
   const SoundHandle h = sound_load_stream("music.ogg");
   sound_play(h);
   using Clock = std::chrono::steady_clock;
+  MachineWatch watch;
   const auto start = Clock::now();
   auto last = start;
-  double longest_frame_ms = 0;
   int late_frames = 0;  // frames that took longer than a buffer lasts
   while (Clock::now() - start < std::chrono::milliseconds(61500)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
     sound_update();
+    watch.frame();
     const auto now = Clock::now();
-    const double frame_ms = std::chrono::duration<double, std::milli>(now - last).count();
-    longest_frame_ms = std::max(longest_frame_ms, frame_ms);
-    late_frames += frame_ms >= kBufferMs;
+    late_frames += std::chrono::duration<double, std::milli>(now - last).count() >= kBufferMs;
     last = now;
     ASSERT_EQ(sound_stats()->playing_streams, 1u);
   }
+  watch.sample();  // before sound_close ends the mixer thread
   sound_free(h);
   sound_close();
   log_close();
-  std::printf("longest frame %.1f ms, %d frames longer than a buffer (%.1f ms)\n", longest_frame_ms,
-              late_frames, kBufferMs);
+  char frames[120];
+  std::snprintf(frames, sizeof frames, "; %d frames longer than a buffer (%.1f ms)", late_frames,
+                kBufferMs);
+  const std::string figures = watch.figures() + frames;
+  std::printf("%s\n", figures.c_str());
 
   const std::vector<float> heard = read_wav_clip(capture).mono();
   ASSERT_GE(heard.size(), 60u * kCaptureRate);
@@ -79,11 +83,9 @@ TEST(SoundStreamMinute, PlaysSixtySecondsWithoutRunningDry) {
   }
   // The engine only promises to bridge gaps shorter than a buffer. When the machine itself
   // stalled this process for longer (OpenAL's mixer then catches up in one burst), a gap in
-  // the music says nothing about the engine, so the run does not count.
-  if (!unbroken && late_frames > 0) {
-    GTEST_SKIP() << "machine too busy: " << late_frames << " frames longer than a buffer, up to "
-                 << longest_frame_ms << " ms; the music broke after " << passes << " passes";
-  }
-  EXPECT_TRUE(unbroken) << "the stream ran dry after " << passes
-                        << " passes although every frame came in time";
+  // the music says nothing about the engine.
+  TimedChecks timed;
+  timed.check("a minute of music unbroken", watch.longest_frame_ms() >= kBufferMs, figures,
+              [&] { EXPECT_TRUE(unbroken) << "the stream ran dry after " << passes << " passes"; });
+  timed.finish();
 }

@@ -3,6 +3,9 @@
 // they are refused before anything is decoded), and layouts that this stb_image mishandles,
 // checked or mended before it sees them.
 #include <gtest/gtest.h>
+#include <quarn/memory.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -13,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include <quarn/memory.h>
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
 #include "png_fixtures.h"
 #include "system_sdl/texture/texture_internal.h"
 #include "support/bytes.h"
+#include "support/machine_watch.h"
 #include "support/support.h"
 
 using namespace quarn;
@@ -47,6 +48,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
     uint32_t width, height;
     bool refused;
   };
+  TimedChecks timed;
   const Case cases[] = {
       {16384, 16384, true},  // 1 GB of RGBA from 261 KB of PNG
       {16384, 8192, true},   // twice the pixel budget
@@ -72,8 +74,11 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       EXPECT_NE(std::string(why.text).find("image of " + what + " pixels is too large"),
                 std::string::npos)
           << why.text;
-      // Nothing was decoded: no time spent and no memory taken (CPU time, not wall time).
-      EXPECT_LT(cpu, 0.1);
+      // Nothing was decoded: no time spent and no memory taken. CPU time, not wall time, so a
+      // busy machine does not count; an emulator does.
+      char figures[80];
+      std::snprintf(figures, sizeof figures, "CPU %.3f s to refuse it", cpu);
+      timed.check(what + " refused", false, figures, [&] { EXPECT_LT(cpu, 0.1); });
       EXPECT_LT(rss_growth, 16.0);
     } else {
       ASSERT_NE(pixels, nullptr) << why.text;
@@ -82,6 +87,7 @@ TEST(TextureLimits, DecoderRefusesOversizedImagesFromTheirHeader) {
       tex_decode_free(pixels);
     }
   }
+  timed.finish();
 }
 
 // The loader reads an image's size from its header before decoding it and names the first fault
@@ -222,6 +228,147 @@ TEST(TextureLimits, PngLayouts) {
     ASSERT_EQ(std::system("convert -regard-warnings mended.png -depth 8 RGBA:mended.rgba"), 0);
     EXPECT_EQ(read_file("mended.rgba"),
               std::string(reinterpret_cast<char*>(pixels), c.pixels.size() * 4));
+    tex_decode_free(pixels);
+  }
+}
+
+// A PNG chunk whose length runs past the end of the file. This stb_image sizes its buffer for the
+// image data by the length an IDAT chunk claims before it reads a byte of it: 84 bytes claiming
+// 0x4100000F made it allocate (and the engine's zero-filling clear) about a gigabyte, which took
+// seconds. Such a chunk is refused by the chunk walk, cheaply, naming the chunk and the length.
+// The end of a file that is only short of what no decoder reads (IEND's checksum), and bytes after
+// IEND, are no reason to refuse it.
+TEST(TextureLimits, PngChunksRunningPastTheEndAreRefused) {
+  ScratchDir dir;
+  // 3 x 2 RGB pixels, as png_file lays them out: the signature (8 bytes), IHDR (25), then IDAT
+  // with its length at byte 33.
+  std::string rows;
+  for (int y = 0; y < 2; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 3; ++x)
+      rows += {static_cast<char>(x * 60), static_cast<char>(y * 60), '\x80'};
+  }
+  const std::string valid = png_file(3, 2, 8, PNG_RGB, rows);
+  ASSERT_EQ(valid.substr(37, 4), "IDAT");
+  const auto claiming = [&](uint32_t length) {
+    std::string png = valid;
+    for (int i = 0; i < 4; ++i) png[33 + i] = static_cast<char>(length >> (24 - 8 * i));
+    return png;
+  };
+  const std::string bomb = claiming(0x4100000F);
+  ASSERT_EQ(bomb.size(), 84u);
+  // The same file is kept in the fuzzer's corpus, where the decoder-fault test finds it.
+  EXPECT_EQ(read_file(source_dir() + "/fuzz/corpus/tex/idat_length_past_end.png"), bomb);
+  const size_t idat_size = valid.size() - 33 - 12 - 12;  // less IDAT's frame and IEND
+  const std::string text = png_chunk("tEXt", std::string("Comment\0hello", 13));
+  std::string long_text = valid.substr(0, 33) + text + valid.substr(33);
+  long_text[33 + 3] = '\x7F';  // tEXt claims 127 bytes where 13 follow before the file's end
+
+  const auto past_the_end = [](const std::string& chunk, size_t length) {
+    return "PNG chunk " + chunk + " at byte 33 claims " + std::to_string(length) +
+           " bytes, past the end of the file";
+  };
+  struct Case {
+    const char* what;
+    std::string png;
+    std::string reason;  // empty: decodes
+  };
+  const Case cases[] = {
+      {"image data claiming 0x4100000F bytes", bomb, past_the_end("IDAT", 0x4100000F)},
+      // The data, its checksum and IEND follow the chunk's type: one byte more runs past them.
+      {"image data claiming one byte more than the file holds",
+       claiming(static_cast<uint32_t>(idat_size + 4 + 12 + 1)),
+       past_the_end("IDAT", idat_size + 17)},
+      {"a text chunk running past the end", long_text, past_the_end("tEXt", 127)},
+      {"the file cut after a chunk's length and type", valid.substr(0, 41),
+       past_the_end("IDAT", idat_size)},
+      // Bytes of the type that are no letters are shown as question marks.
+      {"a chunk type of bytes that are no letters",
+       valid.substr(0, 33) + std::string("\x40\0\0\0\x01\xFFzZ", 8),
+       past_the_end("??zZ", 1u << 30)},
+      {"whole", valid, ""},
+      {"without IEND's checksum", valid.substr(0, valid.size() - 4), ""},
+      {"with bytes after IEND", valid + "trailing bytes", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double cpu_before = cpu_seconds();
+    const double rss_before = peak_rss_mb();
+    int width = 0, height = 0;
+    Refusal why{};
+    uint8_t* pixels = tex_decode(reinterpret_cast<const uint8_t*>(c.png.data()), c.png.size(),
+                                 &width, &height, &why);
+    const double cpu = cpu_seconds() - cpu_before;
+    const double rss_growth = peak_rss_mb() - rss_before;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_EQ(why.kind, REFUSAL_MALFORMED);
+      EXPECT_EQ(why.text, c.reason);
+      // Refused before the decoder allocated anything by the claimed length (CPU time, not wall
+      // time, so a busy machine does not count).
+      EXPECT_LT(cpu, 0.1);
+      EXPECT_LT(rss_growth, 16.0);
+    } else {
+      ASSERT_NE(pixels, nullptr) << why.text;
+      EXPECT_EQ(width, 3);
+      EXPECT_EQ(height, 2);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(pixels) + 4, 4),
+                std::string("\x3C\0\x80\xFF", 4));
+    }
+    tex_decode_free(pixels);
+  }
+}
+
+// The chunk walk lets every valid PNG through: the tree's own pictures and ImageMagick's kinds
+// (interlaced, 1-bit grey, palette with transparency, 16 bits a channel, text chunks, image data
+// split over many IDAT chunks) decode as ImageMagick reads them (16-bit channels within one step
+// of its rounding).
+TEST(TextureLimits, ValidPngsStillDecode) {
+  ScratchDir dir;
+  ASSERT_EQ(std::system(
+                "convert -size 64x48 gradient:red-blue -interlace PNG PNG24:interlaced.png && "
+                "convert -size 40x30 pattern:checkerboard -monochrome -depth 1 PNG:grey1.png && "
+                "convert -size 32x32 xc:none -fill '#FF000080' -draw 'circle 16,16 16,4' "
+                "PNG8:palette_alpha.png && "
+                "convert -size 33x17 gradient:yellow-navy -alpha set -channel A -evaluate set 60% "
+                "+channel -depth 16 PNG64:deep.png && "
+                "convert -size 16x16 xc:orange -set comment 'made for the test' "
+                "-define png:include-chunk=tEXt,zTXt PNG32:text.png && "
+                "convert -size 512x512 xc: +noise Random -define png:compression-level=0 "
+                "PNG24:many_idat.png"),
+            0);
+  std::vector<std::string> files = {"interlaced.png", "grey1.png", "palette_alpha.png",
+                                    "deep.png",       "text.png",  "many_idat.png"};
+  // How many IDAT chunks the uncompressed noise was split into: a walk that stopped early would
+  // pass a file like this one without looking at most of its chunks.
+  const std::string many = read_file("many_idat.png");
+  size_t idat_chunks = 0;
+  for (size_t at = many.find("IDAT"); at != std::string::npos; at = many.find("IDAT", at + 4)) {
+    ++idat_chunks;
+  }
+  EXPECT_GT(idat_chunks, 10u);
+  for (const char* folder : {"zarnel_assets", "gui_style", "examples/assets", "packaging/icons",
+                             "docs", "docs/examples"}) {
+    const std::string cmd = "ls " + source_dir() + "/" + folder + "/*.png > list.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << folder;
+    for (const std::string& path : read_lines("list.txt")) files.push_back(path);
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string png = read_file(file);
+    int width = 0, height = 0;
+    Refusal why{};
+    uint8_t* pixels =
+        tex_decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &width, &height, &why);
+    ASSERT_NE(pixels, nullptr) << why.text;
+    ASSERT_EQ(std::system(("convert '" + file + "' -depth 8 RGBA:expected.rgba").c_str()), 0);
+    const std::string expected = read_file("expected.rgba");
+    ASSERT_EQ(expected.size(), static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    int worst = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      worst = std::max(worst, std::abs(pixels[i] - static_cast<uint8_t>(expected[i])));
+    }
+    EXPECT_LE(worst, 1);
     tex_decode_free(pixels);
   }
 }
@@ -536,12 +683,16 @@ TEST(TextureLimits, BombIsAFatalErrorNamingFileAndSize) {
   ASSERT_EQ(std::sscanf(outcome.child.out.c_str(), "load cpu %lf peak %lf", &load_cpu, &peak_mb),
             2)
       << outcome.child.out;
-  EXPECT_LT(load_cpu, 1.0);
+  TimedChecks timed;
+  char figures[80];
+  std::snprintf(figures, sizeof figures, "CPU %.3f s from the load to the end", load_cpu);
+  timed.check("the refusal", false, figures, [&] { EXPECT_LT(load_cpu, 1.0); });
   // The whole child, window and GL driver included, stays far below the gigabyte of pixels.
   EXPECT_LT(peak_mb, 400.0);
   const auto& log = outcome.log;
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[log.size() - 3], "INFO: Loading texture from file bomb.png");
+  timed.finish();
 }
 
 }  // namespace

@@ -364,8 +364,10 @@ TEST(Window, LostDisplayIsAFatalError) {
     _exit(3);
   }
   // xdotool waits for the window to be mapped, then kills its client's connection.
-  const int killed = std::system(
-      "timeout 30 xdotool search --sync --onlyvisible --name '^platform lost test$' windowkill");
+  const std::string find_and_kill =
+      "timeout " + std::to_string(static_cast<int>(testing_support::program_time_s(30))) +
+      " xdotool search --sync --onlyvisible --name '^platform lost test$' windowkill";
+  const int killed = std::system(find_and_kill.c_str());
   if (killed != 0) kill(pid, SIGKILL);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);

@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { checkGallery } from "./gallery_checks.mjs";
+import { checkGallery, lit, probe as drawProbe } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -54,6 +54,27 @@ function check(ok, what, detail = "") {
 function skip(what, detail) {
   tally.skipped += 1;
   console.log(`skip  ${what} (${detail})`);
+}
+
+// A timed check, judged as the desktop tests judge theirs (tests/support/machine_watch.h): it
+// counts, unless it failed while the machine held the page up (`stalled`, as measured against
+// the game's own margin); then it is skipped with its figures. The browsers run on the machine's
+// own processor, never under an emulator.
+function timedCheck(ok, what, detail, stalled) {
+  if (ok || !stalled) return check(ok, what, detail);
+  skip(what, `${detail}: the machine held the page up`);
+  return false;
+}
+
+// The longest time between two frames of the page (by the clears it recorded) that overlaps
+// the moments from..to, the time from the last frame to `to` included.
+function longestFrame(clears, from, to) {
+  let longest = 0;
+  for (let i = 1; i <= clears.length; ++i) {
+    const end = i < clears.length ? clears[i] : to;
+    if (end > from && clears[i - 1] < to) longest = Math.max(longest, end - clears[i - 1]);
+  }
+  return longest;
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -390,14 +411,10 @@ async function playSession(browser, site, sheet) {
   const midImage = await grab(page, "title.png");
   const mid = titleScore(midImage, sheet);
   const midSpan = [midImage.before - firstFrameMs, midImage.after - firstFrameMs];
-  if (midSpan[0] >= 1700 && midSpan[1] <= 3800) {
-    check(mid.score < 24 && Math.abs(mid.x - 325) <= 4, "the title shows half-way through",
-          `${JSON.stringify(mid)}, taken ${midSpan.map(Math.round)} ms after the first frame`);
-  } else {
-    skip("the title shows half-way through",
-         `the screenshot took from ${midSpan.map(Math.round).join(" to ")} ms after the first ` +
-         `frame: the machine is too busy to say which phase of the title it shows`);
-  }
+  timedCheck(mid.score < 24 && Math.abs(mid.x - 325) <= 4, "the title shows half-way through",
+             `${JSON.stringify(mid)}, the screenshot taken from ` +
+             `${midSpan.map(Math.round).join(" to ")} ms after the first frame`,
+             !(midSpan[0] >= 1700 && midSpan[1] <= 3800));
 
   await untilAfterFirstFrame(page, 5800);
   const late = titleScore(await grab(page, "after-title.png"), sheet);
@@ -412,9 +429,21 @@ async function playSession(browser, site, sheet) {
   await page.keyboard.up("ArrowUp");
   const afterUp = await grab(page, "after-up.png");
   const turned = findSprite(afterUp, sheet, HEAD_X);
-  check(turned.score < MATCH && turned.turns === 1 && turned.y < 5,
-        "a held Up arrow sends the snake up", JSON.stringify(turned));
-  check(cellScore(afterUp, sheet, BODY_X, turned.x, turned.y + 1, 1) < MATCH,
+  // The press steps at once and the next timed step, 128 ms later, goes up: a frame held up
+  // longer than a step can swallow the press.
+  const holdFrame = longestFrame(await page.evaluate(() => window.__probe.clears.slice()),
+                                 pressedAt, afterUp.before);
+  // Rows gone up from row 5 (round the wrapped edge): at least one, and no more than the steps
+  // there was time for by the screenshot (any row, once that is a whole trip round the column).
+  const rowsUp = (5 - turned.y + ROWS) % ROWS;
+  const maxRowsUp = Math.ceil((afterUp.after - pressedAt) / 128) + 1;
+  timedCheck(turned.score < MATCH && turned.turns === 1 &&
+             (maxRowsUp >= ROWS || (rowsUp >= 1 && rowsUp <= maxRowsUp)),
+             "a held Up arrow sends the snake up",
+             `${JSON.stringify(turned)}, ${rowsUp} rows up, at most ${maxRowsUp} by the screenshot ` +
+             `${(afterUp.after - pressedAt).toFixed(0)} ms after the press; longest frame ` +
+             `${holdFrame.toFixed(0)} ms`, holdFrame > 128);
+  check(cellScore(afterUp, sheet, BODY_X, turned.x, (turned.y + 1) % ROWS, 1) < MATCH,
         "the body follows up the same column");
   check(await page.$eval("#hint", (e) => e.hidden), "the hint is gone after the key press");
   check(await page.evaluate(() => window.scrollY === 0 && window.scrollX === 0),
@@ -462,14 +491,12 @@ async function playSession(browser, site, sheet) {
   const musicDetail = `${laid.length} stereo buffers after the key press, ${pauses.length} ` +
       `pause(s): ${pauses.map((p) => `${p.ms.toFixed(0)} ms after a ${p.stall.toFixed(0)} ms frame`)
       .join(", ") || "none"}`;
-  check(laid.length >= 8, "the music source is playing after the key press", musicDetail);
-  if (unexplained.length > 0 || pauses.length === 0) {
-    check(unexplained.length === 0, "the music streams buffer after buffer without a pause",
-          musicDetail);
-  } else {
-    skip("the music streams buffer after buffer without a pause",
-         `${musicDetail}: each pause came right after the machine held the page up`);
-  }
+  // Buffers are laid as frames come: a page held up longer than a buffer lasts lays fewer.
+  const soundFrame = longestFrame(audio.clears, pressedAt, pressedAt + runningMs + 1500);
+  timedCheck(laid.length >= 8, "the music source is playing after the key press",
+             `${musicDetail}; longest frame ${soundFrame.toFixed(0)} ms`, soundFrame > 93);
+  timedCheck(pauses.length === 0, "the music streams buffer after buffer without a pause",
+             musicDetail, unexplained.length === 0);
 
   // Frames are paced by the browser and at least 16 ms apart: never more of them than 16 ms
   // periods in the time they took.
@@ -566,21 +593,18 @@ async function growAndDie(page, sheet) {
     image.span = [image.before - death.at, image.after - death.at];
     return image;
   };
+  // A screenshot that took so long that it may show another phase says nothing.
   const fading = await shotAt(1500, "fading.png");
-  if (fading.span[0] >= 800 && fading.span[1] <= 3200) {
-    const b = brightness(fading);
-    check(b < normal * 0.85 && b > normal * 0.15, "the screen fades after the death",
-          `brightness ${b.toFixed(1)} of ${normal.toFixed(1)}, ${fading.span.map(Math.round)} ms after it`);
-  } else {
-    skip("the screen fades after the death", `screenshot ${fading.span.map(Math.round)} ms after it`);
-  }
+  const b = brightness(fading);
+  timedCheck(b < normal * 0.85 && b > normal * 0.15, "the screen fades after the death",
+             `brightness ${b.toFixed(1)} of ${normal.toFixed(1)}, the screenshot taken ` +
+             `${fading.span.map(Math.round).join(" to ")} ms after it`,
+             !(fading.span[0] >= 800 && fading.span[1] <= 3200));
   const black = await shotAt(5200, "black.png");
-  if (black.span[0] >= 4500 && black.span[1] <= 7400) {
-    check(brightness(black) < 2, "the screen is black before the restart",
-          `brightness ${brightness(black).toFixed(2)}, ${black.span.map(Math.round)} ms after it`);
-  } else {
-    skip("the screen is black before the restart", `screenshot ${black.span.map(Math.round)} ms after it`);
-  }
+  timedCheck(brightness(black) < 2, "the screen is black before the restart",
+             `brightness ${brightness(black).toFixed(2)}, the screenshot taken ` +
+             `${black.span.map(Math.round).join(" to ")} ms after it`,
+             !(black.span[0] >= 4500 && black.span[1] <= 7400));
   const again = await shotAt(8000, "restart.png");
   const head = findSprite(again, sheet, HEAD_X);
   const behind = (back) => (head.x - back + COLS) % COLS;
@@ -637,6 +661,82 @@ async function showGallery(browser, site) {
   await checkGallery(browser, `${site.url}examples/`, { check, sourceDir, buildDir, artifacts });
 }
 
+// A program of an engine user's own, built outside the tree against the installed engine for the
+// web with quarn_add_web_page (tools/web.sh builds examples/consumer so into consumer/): each of
+// its pages opens with the title it was given, draws, sends its log to the console and logs no
+// error.
+const OWN_PAGES = [
+  { page: "index.html", title: "quarn consumer", hint: "press any key to hear the tone" },
+  { page: "consumer_zel.html", title: "quarn consumer on zel", hint: null },
+];
+
+async function showOwnProgram(browser, site) {
+  const startedAt = Date.now();
+  for (const { page: name, title, hint } of OWN_PAGES) {
+    const what = `own program consumer/${name}`;
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+    const errors = [], log = [];
+    page.on("pageerror", (error) => errors.push(String(error)));
+    page.on("requestfailed", (request) => errors.push(`request failed: ${request.url()}`));
+    page.on("console", (message) => {
+      if (message.type() === "error") errors.push(message.text());
+      if (message.type() === "log") log.push(message.text());
+    });
+    await page.evaluateOnNewDocument(drawProbe);
+    const response = await page.goto(`${site.url}consumer/${name}`, { waitUntil: "load" });
+    if (!check(response && response.ok(), `${what}: its page is there`,
+               path.join(buildDir, "consumer", name))) {
+      await page.close();
+      continue;
+    }
+    // The program names its window too, which then becomes the page's title: read the title as
+    // the page came.
+    const given = ((await response.text()).match(/<title>([^<]*)<\/title>/) || [])[1];
+    check(given === title, `${what}: the page has the title it was given`, given);
+    // Before the first key press: the hint given (null: none, the page shows no hint at all).
+    const shown = await page.$eval("#hint", (h) => (h.hidden ? null : h.textContent));
+    check(shown === hint, `${what}: the hint it was given`, JSON.stringify(shown));
+    let drawn = true;
+    try {
+      await page.waitForFunction(() => window.__galleryProbe.clears >= 5,
+                                 { timeout: 60000, polling: 50 });
+    } catch {
+      drawn = false;
+    }
+    check(drawn, `${what}: draws its first frames`);
+    if (drawn) {
+      const box = await page.$eval("#canvas", (c) => {
+        const r = c.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      });
+      const png = await page.screenshot({ clip: box, type: "png" });
+      fs.writeFileSync(path.join(artifacts, `own-${path.basename(name, ".html")}.png`), png);
+      const shot = decodePng(Buffer.from(png));
+      // The window is 320 x 200, shown at the page's whole factor (2 in an 800 x 600 view).
+      check(shot.width === 640 && shot.height === 400, `${what}: the canvas has the window's size twice`,
+            `${shot.width} x ${shot.height}`);
+      const pixels = shot.width * shot.height;
+      let litPixels = 0;
+      const colours = new Set();
+      for (let i = 0; i < pixels * 4; i += 4) {
+        if (lit(shot.rgba, i)) litPixels += 1;
+        colours.add((shot.rgba[i] << 16) | (shot.rgba[i + 1] << 8) | shot.rgba[i + 2]);
+      }
+      // Text and the style's widgets: a few per cent of the canvas lit, in more than a colour or
+      // two (a blank, black or single-colour canvas fails).
+      check(litPixels > 0.02 * pixels && litPixels < 0.9 * pixels && colours.size > 4,
+            `${what}: the canvas shows a picture`,
+            `${(100 * litPixels / pixels).toFixed(1)}% lit, ${colours.size} colours`);
+    }
+    check(log.includes("INFO: Log initialized"), `${what}: its log goes to the console`,
+          log.slice(0, 3).join(" | "));
+    check(errors.length === 0, `${what}: no error in the console`, errors.join(" | "));
+    await page.close();
+  }
+  console.log(`figure: the own program's pages took ${((Date.now() - startedAt) / 1000).toFixed(1)} s`);
+}
+
 // ---- the browsers ------------------------------------------------------------------------------
 
 // Every scenario, once in each browser, in this order; those marked webgl: false get a browser
@@ -645,6 +745,7 @@ const SCENARIOS = [
   { run: playSession },
   { run: playWithoutAudio },
   { run: showGallery },
+  { run: showOwnProgram },
   { run: playWithoutWebgl, webgl: false },
 ];
 

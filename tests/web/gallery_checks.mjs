@@ -24,7 +24,7 @@ export function exampleNames(sourceDir) {
 
 // Runs in the page before its own scripts: the time of the first WebGL draw and of every
 // cleared frame.
-function probe() {
+export function probe() {
   const state = { firstDraw: null, clears: 0 };
   window.__galleryProbe = state;
   const getContext = HTMLCanvasElement.prototype.getContext;
@@ -49,7 +49,7 @@ function probe() {
   };
 }
 
-const lit = (rgba, i) => rgba[i] + rgba[i + 1] + rgba[i + 2] > 120;
+export const lit = (rgba, i) => rgba[i] + rgba[i + 1] + rgba[i + 2] > 120;
 
 // How alike a screenshot and a picture of the same size are: the mean channel difference, and
 // the shares of lit pixels in each.

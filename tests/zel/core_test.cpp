@@ -3,15 +3,16 @@
 // backend, random numbers.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <quarn/system_sdl.h>
+#include <quarn/utils.h>
+#include <zel/zel.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <quarn/system_sdl.h>
-#include <quarn/utils.h>
-#include <zel/zel.h>
 #include "support/al_capture.h"
 #include "support/bytes.h"
 #include "support/pixels.h"
@@ -209,6 +210,26 @@ TEST_F(FacadeTest, WindowCountsFramesAndClosesWhenDeleted) {
   EXPECT_EQ(closedLog(), expected);
 }
 
+// The façade's choice of wait is the engine's, and Input::process keeps the period with it.
+TEST_F(FacadeTest, FrameWaitIsTheEnginesAndKeepsThePeriod) {
+  zel::Video* video = zel::Video::init(160, 120, "zel frame wait", 0, 0, false);
+  zel::Input* input = zel::Input::init();
+  EXPECT_EQ(zel::Time::frameWait(), zel::Time::FRAME_WAIT_POLL);
+  zel::Time::setFrameWait(zel::Time::FRAME_WAIT_SLEEP);
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_SLEEP);
+  EXPECT_EQ(zel::Time::frameWait(), zel::Time::FRAME_WAIT_SLEEP);
+  ASSERT_TRUE(input->process());
+  for (int i = 0; i < 5; ++i) {
+    const float before = zel::Time::ms();
+    ASSERT_TRUE(input->process());
+    EXPECT_GE(zel::Time::ms() - before, 16.0f);
+  }
+  zel::Time::setFrameWait(zel::Time::FRAME_WAIT_POLL);
+  EXPECT_EQ(time_get_frame_wait(), FRAME_WAIT_POLL);
+  delete input;
+  delete video;
+}
+
 TEST_F(FacadeTest, KeysAndButtonsChangeForOneFrameAndStayPressed) {
   zel::Video* video = zel::Video::init(480, 264, "zel keys", 0, 0, false);
   zel::Input* input = zel::Input::init();
@@ -301,6 +322,62 @@ TEST_F(FacadeTest, TexturesLoadedTwiceAreSharedUntilBothAreDeleted) {
   delete again;
   delete other;
   delete video;
+}
+
+// Textures made from pixels, drawn stretched with nearest filtering, updated, and released;
+// filled rectangles, plain, blended and turned.
+TEST_F(FacadeTest, TexturesFromPixelsAndFilledRectangles) {
+  zel::Video* video = zel::Video::init(480, 264, "zel pixels", 0, 0, false);
+  // 2 x 2: red, green above blue, white.
+  const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  zel::Texture* quad = video->createTexture(2, 2, pixels, "quad");
+  EXPECT_EQ(quad->width(), 2u);
+  EXPECT_EQ(quad->height(), 2u);
+  quad->setFilter(zel::Texture::NEAREST);
+  video->drawRect(quad, 1, zel::RectF(0, 0, 2, 2), zel::RectF(0, 0, 64, 64), 0.0f,
+                  zel::Color::white);
+  video->fillRect(0, zel::RectF(100, 0, 164, 64), zel::Color(1.0f, 1.0f, 0.0f, 1.0f));
+  // Alpha 0.5 is the byte 127.
+  video->fillRect(2, zel::RectF(100, 0, 132, 32), zel::Color(0.0f, 0.0f, 1.0f, 0.5f));
+  video->fillRect(0, zel::RectF(200, 0, 240, 40), 3.1415927f / 4, zel::Color::white);
+  video->present();
+  const testing_support::Image& img = testing_support::read_frame();
+  // Each texel a hard 32 x 32 square.
+  EXPECT_EQ(img.rgb(31, 31), kRed);
+  EXPECT_EQ(img.rgb(32, 31), kGreen);
+  EXPECT_EQ(img.rgb(31, 32), 0xFF0000u);  // blue
+  EXPECT_EQ(img.rgb(32, 32), 0xFFFFFFu);
+  EXPECT_EQ(img.rgb(140, 50), kYellow);
+  const uint8_t* blended = img.px(110, 10);
+  EXPECT_NEAR(blended[0], 255 * 128 / 255, 1);
+  EXPECT_NEAR(blended[1], 255 * 128 / 255, 1);
+  EXPECT_NEAR(blended[2], 127, 1);
+  // Turned by an eighth about (220, 20): a corner of the unturned square is black, and a corner
+  // of the turned one reaches out beyond the unturned square's side.
+  EXPECT_EQ(img.rgb(220, 20), 0xFFFFFFu);
+  EXPECT_EQ(img.rgb(201, 1), kBlack);
+  EXPECT_EQ(img.rgb(245, 20), 0xFFFFFFu);
+
+  // New pixels from the next frame on; a deleted texture frees its slot for the next one.
+  const uint8_t blue[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  quad->update(blue);
+  video->drawRect(quad, 1, zel::RectF(0, 0, 2, 2), zel::RectF(0, 0, 64, 64), 0.0f,
+                  zel::Color::white);
+  video->present();
+  EXPECT_EQ(testing_support::read_frame().rgb(10, 10), 0xFF0000u);
+  const TexHandle slot = quad->handle;
+  delete quad;
+  zel::Texture* next = video->createTexture(4, 4, nullptr);
+  EXPECT_EQ(next->handle, slot);
+  delete next;
+  delete video;
+  const std::vector<std::string> log = closedLog();
+  EXPECT_NE(
+      std::find(log.begin(), log.end(), "INFO: Creating texture quad from memory, 2 x 2 pixels"),
+      log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "INFO: Creating texture (unnamed) from memory, 4 x 4 pixels"),
+            log.end());
 }
 
 TEST_F(FacadeTest, SoundsLoadPlayAndReleaseTheirRecords) {

@@ -57,6 +57,7 @@ cd "$work" || exit 2
 ALSOFT_CONF=$work/alsoft.conf "$game" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
 # How much the machine let the game run: silences during starvation are the machine's doing.
+stall_t0=$(date +%s%3N)
 "$work/stall" "$game_pid" ${ZARNEL_XVFB_PID:-} >"$work/stalls.txt" &
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^zarnel$' | head -n1)
@@ -104,10 +105,32 @@ while [ $SECONDS -lt $end ] && kill -0 "$game_pid" 2>/dev/null; do
   presses=$((presses + 1))
 done
 
+# Milliseconds the game and the X server waited for a CPU between two moments (milliseconds
+# since the epoch), from the stretches of starvation the watcher has reported so far.
+starved_ms() {
+  awk -v from=$(($1 - stall_t0)) -v to=$(($2 - stall_t0)) \
+    '$1 < to && $1 + $2 > from { sum += $3 } END { printf "%d", sum }' "$work/stalls.txt"
+}
+
 rss_end=$(rss_kb "$game_pid")
-xdotool keydown Escape
-sleep 0.1
-xdotool keyup Escape
+# The game reads the keyboard once a frame: a press held while the machine starved it for more
+# than half the hold may go unseen, and is given again (up to five times in all). A game that
+# had the time to see it and still runs has failed to quit.
+for attempt in 1 2 3 4 5; do
+  pressed=$(date +%s%3N)
+  xdotool keydown Escape
+  sleep 0.1
+  xdotool keyup Escape
+  released=$(date +%s%3N)
+  for _ in $(seq 30); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null || break
+  waited=$(starved_ms "$pressed" "$released")
+  [ "$waited" -gt 50 ] || break
+  echo "soak: Escape held while the game and the X server waited $waited ms for a CPU; pressing it again"
+done
 status=
 for _ in $(seq 100); do
   if ! kill -0 "$game_pid" 2>/dev/null; then break; fi

@@ -52,12 +52,19 @@ namespace quarn {
 /// video_close();
 /// @endcode
 ///
-/// Ownership: one window per process, all state is static. Textures are shared by path and
-/// reference counted: every tex_load is matched by one tex_free, before video_close. Draw calls
-/// copy what their pointers point at; the queued records belong to the next video_present.
+/// Textures come from image files (tex_load) or from pixels in memory (tex_create). They are
+/// sampled linearly: drawn larger or smaller than their pixels they come out smooth, neighbouring
+/// texels blended, unless tex_set_filter sets one to TEX_FILTER_NEAREST (hard-edged pixels, for
+/// pixel art). A plain coloured rectangle needs no texture of the program's: video_fill_rect, or
+/// the window's own white pixel TEX_WHITE tinted.
+///
+/// Ownership: one window per process, all state is static. Textures loaded from files are shared
+/// by path and reference counted: every tex_load and tex_create is matched by one tex_free,
+/// before video_close. TEX_WHITE belongs to the window. Draw calls copy what their pointers point
+/// at; the queued records belong to the next video_present.
 /// Failure: window or SDL set-up, a full layer, a layer of 16 or more, a full texture pool, an
-/// undecodable or non-power-of-two image and a missing file are fatal errors (logged, log
-/// closed, process ended). Nothing here returns an error code.
+/// undecodable, oversized or non-power-of-two image and a missing file are fatal errors (logged,
+/// log closed, process ended). Nothing here returns an error code.
 /// @{
 
 // ---- Window, event pump and frame clock -------------------------------------------------------
@@ -90,6 +97,28 @@ uint32_t time_fps();
 /// Number of video_present calls since video_init_ex.
 uint32_t video_get_frame();
 
+/// How system_update waits out the rest of the frame period. Either way the frame's mark (the
+/// tick time_ms gives) is the first clock reading at least 16 ms after the previous mark.
+/// In the browser both are the same wait: the program is suspended until the browser's next
+/// animation frame, which leaves the core to the browser meanwhile.
+enum FrameWait : uint32_t {
+  /// The default: from 1 to 15 ms into the frame the clock is read again and again without
+  /// sleeping, so the frame goes in the very millisecond it is due, at the cost of a whole core
+  /// for the wait; a frame whose wait finds no time passed at all, or that comes 17 ms or more
+  /// after the mark, sleeps 5 ms once (the late one after taking its mark).
+  FRAME_WAIT_POLL = 0,
+  /// Sleeps while more than 2 ms of the period remain and polls only those last 2 ms; a late
+  /// frame goes at once. It takes a small share of a core; a machine that does not wake the
+  /// program in time (other processes busy on every core) makes an occasional frame late.
+  FRAME_WAIT_SLEEP = 1,
+};
+/// Chooses the wait of the system_update calls from now on; it stays across windows. A value
+/// that is no FrameWait logs "time_set_frame_wait: unknown frame wait %u" (a warning) and keeps
+/// the wait as it was.
+void time_set_frame_wait(FrameWait wait);
+/// The wait system_update uses: FRAME_WAIT_POLL until time_set_frame_wait chooses another.
+FrameWait time_get_frame_wait();
+
 // ---- Sprite and line batcher ------------------------------------------------------------------
 
 /// Layers are drawn in order 0..15; within a layer, lines are drawn over the rectangles.
@@ -99,8 +128,17 @@ constexpr uint32_t VIDEO_MAX_RECTS_PER_LAYER = 512;
 /// Lines one layer holds in a frame; one more is the fatal "Line bucket %u overflow".
 constexpr uint32_t VIDEO_MAX_LINES_PER_LAYER = 1024;
 
-/// Index of a texture pool slot, 0 to 63.
+/// Index of a texture pool slot, 0 to 63, or TEX_WHITE.
 using TexHandle = uint32_t;
+
+/// The window's own texture: one opaque white pixel, made when the window opens and released when
+/// it closes. Tinted, it draws plain coloured rectangles (video_fill_rect does just that) turned or
+/// not; it takes no slot of the pool and no load of its count, and tex_free leaves it ("tex_free:
+/// texture 255 belongs to the window: not freed"). Rectangles of one layer are drawn in order of their
+/// texture handle, and this handle is above every slot's: within a layer, fills come out over the
+/// sprites; a fill meant to lie behind them goes on a lower layer. With no window open it names
+/// no texture.
+constexpr TexHandle TEX_WHITE = 255;
 
 /// One queued sprite: source in texture coordinates (0..1), destination in virtual units before
 /// rotation, rotation in radians about the destination's centre (positive turns clockwise).
@@ -122,7 +160,7 @@ struct ColoredLine {
 /// What the latest video_present submitted.
 struct VideoStats {
   uint32_t frame;             ///< number of the presented frame (1 for the first)
-  uint32_t texture_loads;     ///< fresh texture loads since video_init_ex
+  uint32_t texture_loads;     ///< fresh loads and creations of textures since video_init_ex
   uint32_t sorted_layers;     ///< layers with more than one rectangle (sorted by texture)
   uint32_t batches;           ///< begin/end blocks: quads runs plus one lines block per layer
   uint32_t rects;             ///< rectangles submitted
@@ -148,6 +186,18 @@ void video_draw_rect(TexHandle tex, uint32_t layer, const RectF* source, const R
 /// name video_draw_rect_rotated.
 void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source, const RectF* dest,
                              float rotation, Color tint);
+/// Queues a rectangle filled with `color`, its alpha blended over what lies below: the whole of
+/// TEX_WHITE drawn into `dest` (virtual units) with `color` as the tint, batched and sorted with
+/// the layer's other rectangles (the draw hook sees it so). A `dest` whose right and bottom are
+/// both 0 fills one unit at (left, top).
+///
+/// @code
+/// const RectF bar = rectf(10, 10, 10 + 100 * health, 18);
+/// video_fill_rect(3, &bar, 0xC00000FF);    // red (0xAABBGGRR), three quarters opaque
+/// const RectF box = rectf(40, 40, 80, 60);
+/// video_draw_rect_rotated(TEX_WHITE, 3, nullptr, &box, 0.3f, 0xFFFFFFFF);  // white, turned
+/// @endcode
+void video_fill_rect(uint32_t layer, const RectF* dest, Color color);
 /// Queues a line from `start` to `end` (virtual units), drawn over the layer's rectangles. A
 /// null point or no window: warned, nothing queued.
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color);
@@ -229,8 +279,8 @@ void video_read_frame(uint8_t* rgba);
 
 // ---- Texture pool -----------------------------------------------------------------------------
 
-/// Textures loaded at once; also the fresh loads allowed from video_init_ex on, freed or not
-/// ("Texture pool overflow").
+/// Textures loaded or created at once; also the fresh loads and creations allowed from
+/// video_init_ex on, freed or not ("Texture pool overflow").
 constexpr uint32_t TEX_POOL_SIZE = 64;
 /// The most pixels (width times height) an image may have to be decoded: 8192 x 8192, 256 MB of
 /// RGBA. A few hundred kilobytes of PNG can claim gigabytes of pixels, so the size is taken from
@@ -249,15 +299,76 @@ constexpr uint32_t TEX_MAX_SIDE = 16384;
 /// window open ("tex_load: no window is open (call video_init_ex first)").
 TexHandle tex_load(const char* path);
 /// Drops one reference; the last one destroys the texture and frees the slot. Here, in
-/// tex_size and in the draw calls a handle out of range or of a free slot logs "tex_free: invalid
-/// texture handle %u" (with the call's own name) and does nothing (the size reads 0 x 0). Freeing
-/// the last reference while rectangles of the texture wait for video_present drops them: that
-/// present leaves them out and says so, and no load takes the slot before it. A handle names its
-/// slot, not one load: once a later load has taken the slot again, an old copy of the handle
-/// names the new texture, and the pool cannot tell them apart.
+/// tex_size, tex_update, tex_set_filter and in the draw calls a handle out of range or of a free
+/// slot logs "tex_free: invalid texture handle %u" (with the call's own name) and does nothing
+/// (the size reads 0 x 0); TEX_WHITE is the window's and is not freed ("tex_free: texture 255
+/// belongs to the window: not freed"). Freeing the last reference while rectangles of the texture
+/// wait for video_present drops them: that present leaves them out and says so, and no load takes
+/// the slot before it. A handle names its slot, not one load: once a later load has taken the slot
+/// again, an old copy of the handle names the new texture, and the pool cannot tell them apart.
 void tex_free(TexHandle handle);
 /// Pixel size of a loaded texture. A null pointer: warned, nothing written.
 void tex_size(TexHandle handle, uint32_t* width, uint32_t* height);
+
+/// Makes a texture of `width` x `height` pixels from `rgba`: 4 bytes a pixel (red, green, blue,
+/// alpha), rows top to bottom, no gaps between rows. The pixels are copied; `rgba` may go as soon
+/// as the call returns. Null makes every pixel transparent black. The texture takes a slot and
+/// counts as a fresh load, as with tex_load, and is released with tex_free; it is never shared,
+/// whatever its name. `name` (may be null) only names it in the log: "Creating texture %s from
+/// memory, %u x %u pixels", "(unnamed)" for a null name. Fatal, as tex_load's failures are, in
+/// this order: "Texture pool overflow", then "Texture dimensions is not power of 2" (a side of 0
+/// included), then "Unable to create texture %s: image of %u x %u pixels is too large (at most
+/// %u a side and %llu in all)" (the GL's maximum texture size, TEX_MAX_PIXELS); so is a call with
+/// no window open ("tex_create: no window is open (call video_init_ex first)").
+///
+/// @code
+/// uint8_t checker[8 * 8 * 4];
+/// for (int i = 0; i < 64; ++i) {
+///   const uint8_t v = ((i % 8 + i / 8) % 2) ? 255 : 40;
+///   checker[4 * i] = checker[4 * i + 1] = checker[4 * i + 2] = v;
+///   checker[4 * i + 3] = 255;
+/// }
+/// TexHandle board = tex_create(8, 8, checker, "checker");
+/// tex_set_filter(board, TEX_FILTER_NEAREST);   // stretched, each pixel stays a hard square
+/// @endcode
+TexHandle tex_create(uint32_t width, uint32_t height, const uint8_t* rgba, const char* name);
+/// Replaces every pixel of a texture made by tex_create with `rgba`, laid out as there (null:
+/// transparent black); its size and filter stay. Drawn from the next video_present on, rectangles
+/// queued before the call included. A texture loaded from a file is left as it is, as others may
+/// share it by its path ("tex_update: texture %u was not made by
+/// tex_create: not updated"), and so is
+/// TEX_WHITE.
+///
+/// @code
+/// uint8_t fire[32 * 32 * 4];
+/// TexHandle flames = tex_create(32, 32, nullptr, "flames");   // transparent until the first frame
+/// while (system_update()) {
+///   step_fire(fire);                     // the program's own simulation writes the pixels
+///   tex_update(flames, fire);
+///   const RectF where = rectf(0, 0, 128, 128);
+///   video_draw_rect(flames, 1, nullptr, &where, 0xFFFFFFFF);
+///   video_present();
+/// }
+/// tex_free(flames);
+/// @endcode
+void tex_update(TexHandle handle, const uint8_t* rgba);
+
+/// How a texture is sampled where it is drawn larger or smaller than its pixels.
+enum TexFilter : uint32_t {
+  TEX_FILTER_LINEAR = 0,   ///< the four nearest texels blended: smooth (every texture's default)
+  TEX_FILTER_NEAREST = 1,  ///< the nearest texel: hard-edged pixels, for pixel art
+};
+/// Sets how the texture is sampled, from the next video_present on. A texture loaded from a file
+/// is shared by its path: the filter holds for every holder of it. Another value than the two
+/// above logs "tex_set_filter: invalid texture filter %u" and changes nothing.
+///
+/// @code
+/// TexHandle hero = tex_load("assets/hero16.png");
+/// tex_set_filter(hero, TEX_FILTER_NEAREST);
+/// RectF big = rectf(100, 100, 164, 164);   // 16 x 16 pixels shown four times as large
+/// video_draw_rect(hero, 2, nullptr, &big, 0xFFFFFFFF);
+/// @endcode
+void tex_set_filter(TexHandle handle, TexFilter filter);
 /// Decodes an image file held in memory into RGBA pixels, 4 bytes each, rows top to bottom; any
 /// size within the limits, power of two or not. Null when it cannot be decoded, with the reason
 /// in `why` (may be null). An image whose header gives more than TEX_MAX_SIDE pixels a side (or

@@ -39,9 +39,9 @@ extern const uint32_t kKeyBindings[KEY_COUNT];
 // Copies which keys are held into keystate (kKeystateSize entries), indexed by key code;
 // characters are their own codes.
 void _keys_snapshot(uint8_t* keystate);
-// Waits until the next frame may start, at least kFramePeriodMs after last_time, and returns
-// the tick that released it.
-uint32_t _frame_wait(uint32_t last_time);
+// Waits as `wait` says until the next frame may start, at least kFramePeriodMs after
+// last_time, and returns the tick that released it.
+uint32_t _frame_wait(uint32_t last_time, FrameWait wait);
 
 // ---- Beside the backends, for any of them ----
 
@@ -63,6 +63,17 @@ LimiterStep _frame_limiter_step(uint32_t elapsed);
 using TickSource = uint32_t (*)();
 using Sleeper = void (*)(uint32_t ms);
 uint32_t _frame_limiter_wait(uint32_t last_time, TickSource ticks, Sleeper sleep);
+
+// The sleeping wait (FRAME_WAIT_SLEEP): sleeps while more than kFrameWaitMarginMs of the period
+// remain and polls the rest; the margin is what a wake-up may come late on a busy machine
+// without making the frame late.
+constexpr uint32_t kFrameWaitMarginMs = 2;
+struct SleepingStep {
+  uint32_t sleep_ms;  // sleep this long before reading again (0: read again at once)
+  bool leave;         // the frame is released with this reading as its mark
+};
+SleepingStep _frame_sleeping_step(uint32_t elapsed);
+uint32_t _frame_sleeping_wait(uint32_t last_time, TickSource ticks, Sleeper sleep);
 
 }  // namespace system_sdl_internal
 

@@ -9,7 +9,10 @@
 // an empty first IDAT was copied to a null pointer. The file is therefore mended in memory: a
 // palette image's PLTE chunk is lengthened to 256 entries, the added ones opaque black (its chunk
 // checksum made again), and empty IDAT chunks, which add nothing to the compressed stream, are
-// left out. Anything else goes to the decoder as it stands, to be judged there.
+// left out. It also sizes its image-data buffer by the length an IDAT chunk claims before reading
+// a byte of it, so 84 bytes claiming a gigabyte had it allocate (and clear) a gigabyte: a chunk
+// whose data runs past the end of the file is refused here. Anything else goes to the decoder as
+// it stands, to be judged there.
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +25,7 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kChunkFrame = 12;  // length, type and checksum around a chunk's data
+constexpr size_t kChunkHead = 8;    // length and type, before the data
 constexpr uint32_t kIhdrLength = 13;
 constexpr uint8_t kPaletteColorType = 3;
 constexpr uint32_t kPaletteBytes = 256 * 3;
@@ -95,15 +99,33 @@ bool _edit(PngWalk& w, uint32_t type, uint32_t length, const uint8_t* data, Edit
   return true;
 }
 
-// Walks the chunks up to IEND, or up to one that does not fit in the file, sizing the mended
-// copy. False with the reason when the file is refused.
+// The chunk type for a reason: its four bytes, each one that is no ASCII letter as '?'.
+void _type_name(uint32_t type, char name[5]) {
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(type >> (24 - 8 * i));
+    name[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+  }
+  name[4] = '\0';
+}
+
+// Walks the chunks up to IEND, sizing the mended copy. False with the reason when the file is
+// refused. A chunk whose data runs past the end of the file is (the decoder would size a buffer
+// by the length it claims); one short of nothing but its checksum (a file cut in IEND's) ends the
+// walk, and the rest goes to the decoder as it stands.
 bool _walk(PngWalk& w, Refusal* why) {
   size_t at = sizeof kSignature;
   w.mended_size = w.size;
-  while (w.size - at >= kChunkFrame) {
+  while (w.size - at >= kChunkHead) {
     const uint32_t length = _get_be32(w.bytes + at);
-    if (length > w.size - at - kChunkFrame) break;
     const uint32_t type = _get_be32(w.bytes + at + 4);
+    if (length > w.size - at - kChunkHead) {
+      char name[5];
+      _type_name(type, name);
+      return refusal_set(why, REFUSAL_MALFORMED,
+                         "PNG chunk %s at byte %zu claims %u bytes, past the end of the file", name,
+                         at, length);
+    }
+    if (kChunkFrame + length > w.size - at) break;
     Edit edit = Edit::KEEP;
     if (!_edit(w, type, length, w.bytes + at + 8, &edit, why)) return false;
     if (edit == Edit::PAD_PALETTE) w.mended_size += kPaletteBytes - length;

@@ -1,13 +1,16 @@
-// The texture pool: image files decoded by stb_image into OpenGL textures, shared by path.
+// The texture pool: image files decoded by stb_image into OpenGL textures, shared by path;
+// textures made from a program's pixels, never shared; and the window's white texture beside the
+// pool's slots.
 //
 // The decoder is stb_image 2.27, from libstb-dev 0.0~git20220908.8b5f1f3+ds-1, compiled here.
 // Besides the checks of their own files (png_chunks.cpp, jpeg_tables.cpp, pnm_header.cpp,
 // hdr_scanlines.cpp), three guards against its faults sit here: its allocations are zero-filled
 // (it leaves the rows a cut uncompressed TGA lacks as the heap held them), an image with a side
 // of 0 is refused (it hands one back for a PNM of height 0), and its failure reason is cleared
-// before each decode (some failures set none and leave the previous image's). DecoderFaults.TextureDecoder (tests/system_sdl/
-// decoder_faults_test.cpp) shows each fault on the bare decoder; the case that fails once a
-// packaged decoder has mended its fault tells which guard can go.
+// before each decode (some failures set none and leave the previous image's).
+// DecoderFaults.TextureDecoder (tests/system_sdl/decoder_faults_test.cpp) shows each fault on the
+// bare decoder; the case that fails once a packaged decoder has mended its fault tells which guard
+// can go.
 #include <GL/gl.h>
 
 #include <climits>
@@ -52,7 +55,7 @@ namespace {
 
 // The pool's entries.
 struct TextureSlot {
-  char* file;  // the path exactly as passed to tex_load
+  char* file;  // the path exactly as passed to tex_load; null for a texture made by tex_create
   uint32_t refs;
   uint32_t width;
   uint32_t height;
@@ -63,10 +66,13 @@ struct TextureSlot {
   bool held;  // freed with rectangles queued: not taken by a load before the next present
 };
 
-// The pool, and the longest side tex_decode accepts.
+// The pool, the window's white texture, and the longest side tex_decode accepts.
 struct TexturePool {
   TextureSlot textures[TEX_POOL_SIZE];
-  uint32_t texture_count;  // fresh loads since the reset; never lowered by tex_free
+  uint32_t texture_count;  // fresh loads and creations since the reset; never lowered by tex_free
+  // TEX_WHITE, while a window is open. Outside the slots, so that it changes neither what a
+  // program can load nor which handle its first texture gets.
+  TextureSlot white;
   uint32_t max_texture_side = TEX_MAX_SIDE;  // the longest side tex_decode accepts
   uint32_t last_serial;  // of the latest fresh load of the process
 };
@@ -90,6 +96,67 @@ void _release(TextureSlot* slot) {
   slot->file = nullptr;
   slot->used = false;
   slot->refs = 0;
+}
+
+// The texture a draw call or a query may name: a loaded one, or the window's white one.
+TextureSlot* _drawable_slot(TexHandle handle, const char* call) {
+  if (handle == TEX_WHITE && g_tex_pool.white.used) return &g_tex_pool.white;
+  return _loaded_slot(handle, call);
+}
+
+// The GL filter of each TexFilter.
+GLint _gl_filter(TexFilter filter) { return filter == TEX_FILTER_NEAREST ? GL_NEAREST : GL_LINEAR; }
+
+// A new GL texture of the pixels (null: left undefined), sampled linearly; it stays bound. An
+// error the GL reports is fatal.
+GLuint _upload(uint32_t width, uint32_t height, const uint8_t* pixels) {
+  GLuint gl_id = 0;
+  glGenTextures(1, &gl_id);
+  glBindTexture(GL_TEXTURE_2D, gl_id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+               0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
+  }
+  return gl_id;
+}
+
+// The first free slot, after counting one more fresh load or creation: the pool's overflow is
+// fatal when no slot is free or when the count passes the pool's size.
+uint32_t _take_free_slot() {
+  uint32_t free_slot = TEX_POOL_SIZE;
+  for (uint32_t i = 0; i < TEX_POOL_SIZE && free_slot == TEX_POOL_SIZE; ++i) {
+    // A slot held for rectangles queued before its texture was freed waits for the present.
+    if (!g_tex_pool.textures[i].used && !g_tex_pool.textures[i].held) free_slot = i;
+  }
+  g_tex_pool.texture_count += 1;
+  if (g_tex_pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
+    LOG_ERROR("Texture pool overflow");
+  }
+  return free_slot;
+}
+
+// Transparent black pixels for a texture within the limits (at most TEX_MAX_PIXELS); release with
+// mem_free.
+uint8_t* _transparent_pixels(uint32_t width, uint32_t height) {
+  return static_cast<uint8_t*>(mem_calloc(width * height, 4, __FILE__, __LINE__));
+}
+
+// Fills a slot with a texture now in the GL.
+void _fill_slot(uint32_t index, uint32_t width, uint32_t height, GLuint gl_id, const char* file) {
+  TextureSlot& slot = g_tex_pool.textures[index];
+  slot.width = width;
+  slot.height = height;
+  slot.gl_id = gl_id;
+  slot.file = file ? strclone(file) : nullptr;
+  slot.refs = 1;
+  slot.serial = ++g_tex_pool.last_serial;
+  slot.queued = 0;
+  slot.held = false;
+  slot.used = true;
 }
 
 // What stb_image is handed: the file's bytes, or a mended copy of them (tracked, owned here), and
@@ -125,16 +192,21 @@ bool _prepare(const uint8_t* bytes, size_t size, DecoderInput* in, Refusal* why)
   return true;
 }
 
-// Whether an image of w x h pixels may be decoded; the refusal gives its size and the limits.
-bool _within_limits(int w, int h, Refusal* why) {
+// Whether an image of w x h pixels may be decoded or made; the refusal gives its size and the
+// limits.
+bool _within_limits(uint32_t w, uint32_t h, Refusal* why) {
   const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-  if (static_cast<uint32_t>(w) <= g_tex_pool.max_texture_side &&
-      static_cast<uint32_t>(h) <= g_tex_pool.max_texture_side && pixels <= TEX_MAX_PIXELS) {
+  if (w <= g_tex_pool.max_texture_side && h <= g_tex_pool.max_texture_side &&
+      pixels <= TEX_MAX_PIXELS) {
     return true;
   }
   return refusal_set(why, REFUSAL_TOO_LARGE,
-                     "image of %d x %d pixels is too large (at most %u a side and %llu in all)", w,
-                     h, g_tex_pool.max_texture_side, static_cast<unsigned long long>(TEX_MAX_PIXELS));
+                     "image of %u x %u pixels is too large (at most %u a side and %llu in all)", w,
+                     h, g_tex_pool.max_texture_side,
+                     static_cast<unsigned long long>(TEX_MAX_PIXELS));
+}
+bool _within_limits(int w, int h, Refusal* why) {
+  return _within_limits(static_cast<uint32_t>(w), static_cast<uint32_t>(h), why);
 }
 
 // The decoder on a prepared input, whose mended copy it releases. The header's size is judged
@@ -191,6 +263,22 @@ void _tex_pool_reset() {
   if (gl_max > 0 && static_cast<uint32_t>(gl_max) < g_tex_pool.max_texture_side) {
     g_tex_pool.max_texture_side = static_cast<uint32_t>(gl_max);
   }
+  // The white pixel: the same colour wherever and however it is sampled.
+  static const uint8_t kWhitePixel[4] = {255, 255, 255, 255};
+  TextureSlot& white = g_tex_pool.white;
+  white = TextureSlot{};
+  white.refs = 1;
+  white.width = 1;
+  white.height = 1;
+  white.gl_id = _upload(1, 1, kWhitePixel);
+  white.used = true;
+}
+
+void _tex_pool_close() {
+  if (!g_tex_pool.white.used) return;
+  GLuint gl_id = g_tex_pool.white.gl_id;
+  glDeleteTextures(1, &gl_id);
+  g_tex_pool.white.used = false;
 }
 
 uint32_t _tex_loaded_count() {
@@ -208,7 +296,7 @@ void _tex_pool_release_all() {
 }
 
 bool _tex_lookup(TexHandle handle, const char* call, uint32_t* width, uint32_t* height) {
-  const TextureSlot* slot = _loaded_slot(handle, call);
+  const TextureSlot* slot = _drawable_slot(handle, call);
   *width = slot ? slot->width : 0;
   *height = slot ? slot->height : 0;
   return slot != nullptr;
@@ -221,6 +309,7 @@ void _tex_note_queued(TexHandle handle) {
 }
 
 uint32_t _tex_gl_name(TexHandle handle) {
+  if (handle == TEX_WHITE && g_tex_pool.white.used) return g_tex_pool.white.gl_id;
   if (handle >= TEX_POOL_SIZE || !g_tex_pool.textures[handle].used) return 0;
   return g_tex_pool.textures[handle].gl_id;
 }
@@ -265,24 +354,17 @@ TexHandle tex_load(const char* path) {
   // that cannot be loaded does.
   if (!path) LOG_ERROR("tex_load: null path");
   if (!_video_window_open()) LOG_ERROR("tex_load: no window is open (call video_init_ex first)");
-  uint32_t free_slot = TEX_POOL_SIZE;
+  // Textures made from pixels have no path and are never shared.
   for (uint32_t i = 0; i < TEX_POOL_SIZE; ++i) {
     TextureSlot& slot = g_tex_pool.textures[i];
-    if (slot.used) {
-      if (strcmp(slot.file, path) == 0) {
-        slot.refs += 1;
-        return i;
-      }
-    } else if (free_slot == TEX_POOL_SIZE && !slot.held) {
-      free_slot = i;
+    if (slot.used && slot.file && strcmp(slot.file, path) == 0) {
+      slot.refs += 1;
+      return i;
     }
   }
 
   LOG_INFO("Loading texture from file %s", path);
-  g_tex_pool.texture_count += 1;
-  if (g_tex_pool.texture_count > TEX_POOL_SIZE || free_slot == TEX_POOL_SIZE) {
-    LOG_ERROR("Texture pool overflow");
-  }
+  const uint32_t free_slot = _take_free_slot();
 
   uint32_t size = 0;
   uint8_t* bytes = file_read_all(path, &size);
@@ -307,31 +389,69 @@ TexHandle tex_load(const char* path) {
     LOG_ERROR("Texture dimensions is not power of 2");
   }
 
-  GLuint gl_id = 0;
-  glGenTextures(1, &gl_id);
-  glBindTexture(GL_TEXTURE_2D, gl_id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  const GLuint gl_id = _upload(w, h, pixels);
   tex_decode_free(pixels);
-  const GLenum error = glGetError();
-  if (error != GL_NO_ERROR) {
-    LOG_ERROR("OpenGl error while loading texture, id %u", static_cast<unsigned>(error));
-  }
-
-  TextureSlot& slot = g_tex_pool.textures[free_slot];
-  slot.width = static_cast<uint32_t>(width);
-  slot.height = static_cast<uint32_t>(height);
-  slot.gl_id = gl_id;
-  slot.file = strclone(path);
-  slot.refs = 1;
-  slot.serial = ++g_tex_pool.last_serial;
-  slot.queued = 0;
-  slot.used = true;
+  _fill_slot(free_slot, w, h, gl_id, path);
   return free_slot;
 }
 
+TexHandle tex_create(uint32_t width, uint32_t height, const uint8_t* rgba, const char* name) {
+  if (!_video_window_open()) LOG_ERROR("tex_create: no window is open (call video_init_ex first)");
+  const char* shown = name ? name : "(unnamed)";
+  LOG_INFO("Creating texture %s from memory, %u x %u pixels", shown, width, height);
+  const uint32_t free_slot = _take_free_slot();
+  // The loader's rules, in its order: the sides before the limits, and both before a pixel is
+  // read.
+  if (!_is_pow2(width) || !_is_pow2(height)) LOG_ERROR("Texture dimensions is not power of 2");
+  Refusal why{};
+  if (!_within_limits(width, height, &why)) {
+    LOG_ERROR("Unable to create texture %s: %s", shown, why.text);
+  }
+  // The GL leaves a texture made without pixels undefined: a null picture is cleared first.
+  uint8_t* cleared = rgba ? nullptr : _transparent_pixels(width, height);
+  const GLuint gl_id = _upload(width, height, rgba ? rgba : cleared);
+  mem_free(cleared);
+  _fill_slot(free_slot, width, height, gl_id, nullptr);
+  return free_slot;
+}
+
+void tex_update(TexHandle handle, const uint8_t* rgba) {
+  // Only the pool's created textures: a loaded one may be shared by its path, and the white one
+  // belongs to the window.
+  TextureSlot* slot = _drawable_slot(handle, "tex_update");
+  if (!slot) return;
+  if (slot == &g_tex_pool.white || slot->file) {
+    utils_internal::_misuse("tex_update", "texture %u was not made by tex_create: not updated",
+                            handle);
+    return;
+  }
+  uint8_t* cleared = rgba ? nullptr : _transparent_pixels(slot->width, slot->height);
+  glBindTexture(GL_TEXTURE_2D, slot->gl_id);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(slot->width),
+                  static_cast<GLsizei>(slot->height), GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba ? rgba : cleared);
+  mem_free(cleared);
+}
+
+void tex_set_filter(TexHandle handle, TexFilter filter) {
+  if (filter != TEX_FILTER_LINEAR && filter != TEX_FILTER_NEAREST) {
+    utils_internal::_misuse("tex_set_filter", "invalid texture filter %u",
+                            static_cast<unsigned>(filter));
+    return;
+  }
+  const TextureSlot* slot = _drawable_slot(handle, "tex_set_filter");
+  if (!slot) return;
+  glBindTexture(GL_TEXTURE_2D, slot->gl_id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _gl_filter(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _gl_filter(filter));
+}
+
 void tex_free(TexHandle handle) {
+  if (handle == TEX_WHITE && g_tex_pool.white.used) {
+    utils_internal::_misuse("tex_free", "texture %u belongs to the window: not freed", handle);
+    return;
+  }
   TextureSlot* slot = _loaded_slot(handle, "tex_free");
   if (!slot) return;
   if (slot->refs > 1) {

@@ -17,16 +17,19 @@ namespace system_sdl_internal {
 
 // ---- The pool (texture.cpp) ----
 
-// The reset of video_init_ex (the window's GL context is current), the fresh loads since it
-// (never lowered by tex_free), and the lookups of the batcher.
+// The reset of video_init_ex (the window's GL context is current), which also makes the window's
+// white texture, its release by video_close (before the context goes), the fresh loads and
+// creations since the reset (never lowered by tex_free), and the lookups of the batcher.
 void _tex_pool_reset();
+void _tex_pool_close();
 uint32_t _tex_load_count();
 // video_close: the textures still loaded, and their release (GL names deleted while the context
 // is still current, slots freed).
 uint32_t _tex_loaded_count();
 void _tex_pool_release_all();
 // The texture's pixel size, through the pool's one handle check: false (0 x 0, with the warning
-// "<call>: invalid texture handle %u") when the handle names no loaded texture.
+// "<call>: invalid texture handle %u") when the handle names no loaded texture, nor TEX_WHITE
+// while a window is open.
 bool _tex_lookup(TexHandle handle, const char* call, uint32_t* width, uint32_t* height);
 // A rectangle of the texture was queued for the next present. A texture freed while it has
 // rectangles queued keeps its slot out of reach of new loads until that present, which drops the
@@ -60,7 +63,9 @@ bool _tex_hdr_check(const uint8_t* bytes, size_t size, Refusal* why);
 // with *mended null when the file goes to the decoder as it stands (anything that is not a PNG
 // does), true with a tracked copy of *mended_size bytes (release with mem_free) when it was
 // mended, false with the reason when it is refused: a transparency chunk longer than its palette
-// ("bad tRNS len"), or a palette image with more than one PLTE chunk.
+// ("bad tRNS len"), a palette image with more than one PLTE chunk, or a chunk whose data runs
+// past the end of the file ("PNG chunk IDAT at byte 33 claims 1090519055 bytes, past the end of
+// the file").
 bool _tex_png_mend(const uint8_t* bytes, size_t size, uint8_t** mended, size_t* mended_size,
                    Refusal* why);
 

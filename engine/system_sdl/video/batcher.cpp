@@ -224,6 +224,12 @@ void video_draw_rect_rotated(TexHandle tex, uint32_t layer, const RectF* source,
   _queue_rect("video_draw_rect_rotated", tex, layer, source, dest, rotation, tint);
 }
 
+// The white pixel stretched over dest and tinted: a fill sorts and batches with the layer's other
+// rectangles, under the one texture all fills share.
+void video_fill_rect(uint32_t layer, const RectF* dest, Color color) {
+  _queue_rect("video_fill_rect", TEX_WHITE, layer, nullptr, dest, 0.0f, color);
+}
+
 void video_draw_line(uint32_t layer, const Vector2* start, const Vector2* end, Color color) {
   if (!start || !end) {
     _misuse("video_draw_line", "null %s", start ? "end" : "start");

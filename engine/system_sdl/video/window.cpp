@@ -26,6 +26,7 @@ struct WindowState {
   uint32_t last_time;  // tick at which the limiter released the previous frame
   float t_ms;          // tick of the current frame
   system_sdl_internal::FpsWindow fps_window;
+  FrameWait frame_wait;  // how system_update waits; a process setting, kept across windows
 };
 WindowState g_window;
 
@@ -102,7 +103,7 @@ void _window_close() {
 bool _video_window_open() { return g_window.open; }
 
 void _clock_tick() {
-  const uint32_t t = _frame_wait(g_window.last_time);
+  const uint32_t t = _frame_wait(g_window.last_time, g_window.frame_wait);
   g_window.last_time = t;
   g_window.t_ms = static_cast<float>(t);
   g_window.fps_window = _fps_advance(g_window.fps_window, t);
@@ -117,6 +118,16 @@ float time_ms() { return g_window.t_ms; }
 float time_delta() { return static_cast<float>(kFramePeriodMs); }
 
 uint32_t time_fps() { return g_window.fps_window.fps; }
+
+void time_set_frame_wait(FrameWait wait) {
+  if (wait != FRAME_WAIT_POLL && wait != FRAME_WAIT_SLEEP) {
+    LOG_WARNING("time_set_frame_wait: unknown frame wait %u", static_cast<unsigned>(wait));
+    return;
+  }
+  g_window.frame_wait = wait;
+}
+
+FrameWait time_get_frame_wait() { return g_window.frame_wait; }
 
 uint32_t video_get_frame() { return g_window.frame; }
 

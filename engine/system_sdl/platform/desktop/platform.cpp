@@ -1,6 +1,7 @@
 // The desktop side of the platform layer: SDL on an X display (start-up that survives a
 // resetting server, the process's exit and hang-up, a lost display), SDL 1.2's own key table
-// and a frame limiter that polls the clock until the period is over.
+// and the frame limiters: by default one that polls the clock until the period is over, or one
+// that sleeps through most of it.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
@@ -206,7 +207,8 @@ void _sdl_delay(uint32_t ms) { SDL_Delay(ms); }
 
 }  // namespace
 
-uint32_t _frame_wait(uint32_t last_time) {
+uint32_t _frame_wait(uint32_t last_time, FrameWait wait) {
+  if (wait == FRAME_WAIT_SLEEP) return _frame_sleeping_wait(last_time, _sdl_ticks, _sdl_delay);
   return _frame_limiter_wait(last_time, _sdl_ticks, _sdl_delay);
 }
 

@@ -77,8 +77,9 @@ EM_ASYNC_JS(void, _web_next_animation_frame, (),
 namespace system_sdl_internal {
 
 // The browser's frame callback paces the frames; one that comes less than a period after the
-// mark is skipped, so frames stay at least 16 ms apart as on the desktop.
-uint32_t _frame_wait(uint32_t last_time) {
+// mark is skipped, so frames stay at least 16 ms apart as on the desktop. Waiting for it already
+// leaves the core to the browser, so both choices of wait are this one.
+uint32_t _frame_wait(uint32_t last_time, FrameWait) {
   for (;;) {
     _web_next_animation_frame();
     const uint32_t t = SDL_GetTicks();
