@@ -367,6 +367,8 @@ const char* const kDocumentedFatal[] = {
     "Memory allocation table overflow",
     "tex_load: null path",
     "tex_load: no window is open (call video_init_ex first)",
+    "tex_create: no window is open (call video_init_ex first)",
+    "Unable to create texture *: *",
     "font_load_ex: null path",
     "font_load_ex: no window is open (call video_init_ex first)",
     "gui_default_style: no window is open (call video_init_ex first)",
@@ -661,6 +663,49 @@ const char* c_tex_size(Bytes& in) {
   uint32_t* height = _maybe(in, &h);
   tex_size(t, width, height);
   return "tex_size";
+}
+
+// Sides of a texture made from pixels: powers of two up to 64 (so that g_pixels always holds one),
+// rarely one that is not (a documented fatal error).
+uint32_t _side(Bytes& in) {
+  const uint8_t b = in.u8();
+  return b < 252 ? 1u << (b % 7) : 3u + (b % 2) * 2;
+}
+uint8_t g_pixels[64 * 64 * 4];
+
+const char* c_tex_create(Bytes& in) {
+  const uint32_t w = _side(in), h = _side(in);
+  for (uint32_t i = 0; i < 16; ++i) g_pixels[in.pick(sizeof g_pixels)] = in.u8();
+  const uint8_t* rgba = _maybe(in, static_cast<const uint8_t*>(g_pixels));
+  const char* name = _maybe(in, _text(in));
+  g_held.textures.push_back(tex_create(w, h, rgba, name));
+  return "tex_create";
+}
+// A handle of the pool's, or now and then the window's white texture.
+TexHandle _tex_or_white(Bytes& in) {
+  return in.pick(8) == 0 ? TEX_WHITE : _handle(in, g_held.textures, TEX_POOL_SIZE);
+}
+const char* c_tex_update(Bytes& in) {
+  const TexHandle t = _tex_or_white(in);
+  tex_update(t, _maybe(in, static_cast<const uint8_t*>(g_pixels)));
+  return "tex_update";
+}
+const char* c_tex_filter(Bytes& in) {
+  const TexHandle t = _tex_or_white(in);
+  tex_set_filter(t, static_cast<TexFilter>(in.pick(3)));
+  return "tex_set_filter";
+}
+const char* c_fill_rect(Bytes& in) {
+  const uint32_t layer = _layer(in);
+  RectF d = _rect(in);
+  const RectF* dest = _maybe(in, &d);
+  video_fill_rect(layer, dest, in.u32());
+  return "video_fill_rect";
+}
+const char* c_frame_wait(Bytes& in) {
+  time_set_frame_wait(static_cast<FrameWait>(in.pick(3)));
+  _sink(time_get_frame_wait() == FRAME_WAIT_SLEEP);
+  return "time_set_frame_wait";
 }
 
 // -- input
@@ -1012,7 +1057,7 @@ const char* c_zel_video(Bytes& in) {
   }
 }
 const char* c_zel_texture(Bytes& in) {
-  switch (in.pick(4)) {
+  switch (in.pick(8)) {
     case 0: {
       const std::string& path = _from(in, g_files.textures);
       g_held.zel_textures.push_back(_video()->loadTexture(path));
@@ -1020,6 +1065,37 @@ const char* c_zel_texture(Bytes& in) {
     }
     case 1: g_held.zel_textures.push_back(new zel::Texture()); return "";
     case 2: delete _take(in, g_held.zel_textures); return "tex_free";
+    case 3: {
+      const uint32_t w = _side(in), h = _side(in);
+      const uint8_t* rgba = _maybe(in, static_cast<const uint8_t*>(g_pixels));
+      const char* name = _text(in);  // may be null: the façade takes a string
+      g_held.zel_textures.push_back(_video()->createTexture(w, h, rgba, name ? name : ""));
+      return "tex_create";
+    }
+    case 4: {
+      zel::Texture* t = _one_of(in, g_held.zel_textures);
+      if (!t) return "";
+      if (in.flag()) {
+        t->setFilter(static_cast<zel::Texture::Filter>(in.pick(3)));
+        return "tex_set_filter";
+      }
+      t->update(_maybe(in, static_cast<const uint8_t*>(g_pixels)));
+      return "tex_update";
+    }
+    case 5: {
+      const zel::RectF dest = _zrect(in);
+      const zel::Color color(in.u32());
+      const unsigned layer = _layer(in);
+      if (in.flag()) {
+        _video()->fillRect(layer, dest, color);
+      } else {
+        _video()->fillRect(layer, dest, in.value(), color);
+      }
+      return "video_fill_rect";
+    }
+    case 6:
+      zel::Time::setFrameWait(static_cast<zel::Time::FrameWait>(in.pick(3)));
+      return "time_set_frame_wait";
     default: {
       const zel::Texture* t = _one_of(in, g_held.zel_textures);
       if (t) _sink(t->width() + t->height());
@@ -1258,7 +1334,8 @@ const Call kCalls[] = {
     c_gui_widget,    c_gui_widget,   c_gui_state,   c_gfx,           c_transform,   c_file_open,
     c_file_close,    c_file_io,      c_file_whole,  c_params,        c_steps,       c_values,
     c_zel_video,     c_zel_texture,  c_zel_draw,    c_zel_font,      c_zel_audio,   c_zel_input,
-    c_zel_gui,       c_zel_files,    c_zel_log,
+    c_zel_gui,       c_zel_files,    c_zel_log,     c_tex_create,    c_tex_update,  c_tex_filter,
+    c_fill_rect,     c_frame_wait,
 };
 constexpr uint32_t kCallCount = sizeof kCalls / sizeof *kCalls;
 

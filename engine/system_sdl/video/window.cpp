@@ -121,7 +121,8 @@ uint32_t time_fps() { return g_window.fps_window.fps; }
 
 void time_set_frame_wait(FrameWait wait) {
   if (wait != FRAME_WAIT_POLL && wait != FRAME_WAIT_SLEEP) {
-    LOG_WARNING("time_set_frame_wait: unknown frame wait %u", static_cast<unsigned>(wait));
+    utils_internal::_misuse("time_set_frame_wait", "unknown frame wait %u",
+                            static_cast<unsigned>(wait));
     return;
   }
   g_window.frame_wait = wait;
