@@ -1088,10 +1088,10 @@ const char* c_zel_texture(Bytes& in) {
       const unsigned layer = _layer(in);
       if (in.flag()) {
         _video()->fillRect(layer, dest, color);
-      } else {
-        _video()->fillRect(layer, dest, in.value(), color);
+        return "video_fill_rect";
       }
-      return "video_fill_rect";
+      _video()->fillRect(layer, dest, in.value(), color);
+      return "video_draw_rect_rotated";  // the turned fill is a turned rectangle of TEX_WHITE
     }
     case 6:
       zel::Time::setFrameWait(static_cast<zel::Time::FrameWait>(in.pick(3)));
