@@ -20,7 +20,7 @@ import { fileURLToPath } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
-import { checkGallery, lit, probe as drawProbe } from "./gallery_checks.mjs";
+import { checkGallery, lit, openWatchedPage } from "./gallery_checks.mjs";
 import { decodePng } from "./png.mjs";
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -674,17 +674,8 @@ async function showOwnProgram(browser, site) {
   const startedAt = Date.now();
   for (const { page: name, title, hint } of OWN_PAGES) {
     const what = `own program consumer/${name}`;
-    const page = await browser.newPage();
-    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-    const errors = [], log = [];
-    page.on("pageerror", (error) => errors.push(String(error)));
-    page.on("requestfailed", (request) => errors.push(`request failed: ${request.url()}`));
-    page.on("console", (message) => {
-      if (message.type() === "error") errors.push(message.text());
-      if (message.type() === "log") log.push(message.text());
-    });
-    await page.evaluateOnNewDocument(drawProbe);
-    const response = await page.goto(`${site.url}consumer/${name}`, { waitUntil: "load" });
+    const { page, errors, log, response } =
+        await openWatchedPage(browser, `${site.url}consumer/${name}`);
     if (!check(response && response.ok(), `${what}: its page is there`,
                path.join(buildDir, "consumer", name))) {
       await page.close();

@@ -85,7 +85,9 @@ async function checkGalleryPage(browser, baseUrl, names, check) {
   await page.close();
 }
 
-async function checkExamplePage(browser, baseUrl, name, { check, sourceDir, artifacts }) {
+// Opens `url` in a new 800 x 600 page with the draw probe in place, gathering what the page
+// reports: its errors (uncaught, failed requests, console errors) and its console log.
+export async function openWatchedPage(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
   const errors = [], log = [];
@@ -96,7 +98,12 @@ async function checkExamplePage(browser, baseUrl, name, { check, sourceDir, arti
     if (message.type() === "log") log.push(message.text());
   });
   await page.evaluateOnNewDocument(probe);
-  const response = await page.goto(`${baseUrl}${name}.html`, { waitUntil: "load" });
+  const response = await page.goto(url, { waitUntil: "load" });
+  return { page, errors, log, response };
+}
+
+async function checkExamplePage(browser, baseUrl, name, { check, sourceDir, artifacts }) {
+  const { page, errors, log, response } = await openWatchedPage(browser, `${baseUrl}${name}.html`);
   if (!check(response && response.ok(), `${name}: its page is there`, `${baseUrl}${name}.html`)) {
     await page.close();
     return;
